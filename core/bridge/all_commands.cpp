@@ -1,0 +1,9 @@
+#include "bridge/dispatcher.h"
+
+namespace tarn {
+
+void register_app_commands(Dispatcher& d);
+
+void register_all_commands(Dispatcher& d) { register_app_commands(d); }
+
+}  // namespace tarn

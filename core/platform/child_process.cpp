@@ -1,0 +1,184 @@
+#include "platform/child_process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarn::platform {
+namespace {
+
+// A child that closes its input early must not kill the whole program with SIGPIPE.
+const bool sigpipe_ignored = (::signal(SIGPIPE, SIG_IGN), true);
+
+struct Pipe {
+  int read = -1, write = -1;
+  bool open() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+};
+
+void close_fd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+std::vector<std::string> child_environment(const ChildSpec& spec) {
+  std::map<std::string, std::string> merged;
+  std::vector<std::string> order;
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry(*e);
+    auto eq = entry.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    std::string key(entry.substr(0, eq));
+    if (!merged.count(key)) order.push_back(key);
+    merged[key] = std::string(entry.substr(eq + 1));
+  }
+  for (const auto& [key, value] : spec.env) {
+    if (value) {
+      if (!merged.count(key)) order.push_back(key);
+      merged[key] = *value;
+    } else {
+      merged.erase(key);
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto& key : order) {
+    auto it = merged.find(key);
+    if (it != merged.end()) out.push_back(key + "=" + it->second);
+  }
+  return out;
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> get_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+std::optional<std::string> find_program(std::string_view name, std::string_view search_path) {
+  std::size_t start = 0;
+  while (start <= search_path.size()) {
+    auto end = search_path.find(':', start);
+    if (end == std::string_view::npos) end = search_path.size();
+    std::string folder(search_path.substr(start, end - start));
+    if (folder.empty()) folder = ".";
+    std::string candidate = folder + "/" + std::string(name);
+    if (is_executable_file(candidate)) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) {
+  std::string program = spec.program;
+  if (program.find('/') == std::string::npos) {
+    auto path = spec.search_path ? spec.search_path : get_env("PATH");
+    auto found = find_program(program, path.value_or(""));
+    if (!found) return ChildStartError{std::strerror(ENOENT)};
+    program = *found;
+  }
+
+  Pipe out, err, in;
+  if (!out.open() || !err.open() || (spec.input && !in.open())) {
+    std::string why = std::strerror(errno);
+    close_fd(out.read), close_fd(out.write), close_fd(err.read), close_fd(err.write);
+    return ChildStartError{why};
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (spec.input)
+    posix_spawn_file_actions_adddup2(&actions, in.read, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+  posix_spawn_file_actions_adddup2(&actions, err.write, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (spec.working_folder) posix_spawn_file_actions_addchdir_np(&actions, spec.working_folder->c_str());
+
+  std::vector<std::string> argv_store;
+  argv_store.push_back(program);
+  argv_store.insert(argv_store.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto env_store = child_environment(spec);
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close_fd(out.write);
+  close_fd(err.write);
+  close_fd(in.read);
+  if (rc != 0) {
+    close_fd(out.read), close_fd(err.read), close_fd(in.write);
+    return ChildStartError{std::strerror(rc)};
+  }
+
+  ChildExit result;
+  std::size_t written = 0;
+  if (in.write >= 0) {
+    fcntl(in.write, F_SETFL, fcntl(in.write, F_GETFL) | O_NONBLOCK);
+    if (spec.input->empty()) close_fd(in.write);
+  }
+  char buffer[65536];
+  while (out.read >= 0 || err.read >= 0 || in.write >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    int idx_out = -1, idx_err = -1, idx_in = -1;
+    if (out.read >= 0) idx_out = n, fds[n++] = {out.read, POLLIN, 0};
+    if (err.read >= 0) idx_err = n, fds[n++] = {err.read, POLLIN, 0};
+    if (in.write >= 0) idx_in = n, fds[n++] = {in.write, POLLOUT, 0};
+    if (::poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    auto drain = [&](int idx, int& fd, std::string& sink) {
+      if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got > 0)
+        sink.append(buffer, static_cast<std::size_t>(got));
+      else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        close_fd(fd);
+    };
+    drain(idx_out, out.read, result.out);
+    drain(idx_err, err.read, result.err);
+    if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t put = ::write(in.write, spec.input->data() + written, spec.input->size() - written);
+      if (put > 0) written += static_cast<std::size_t>(put);
+      if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == spec.input->size()) close_fd(in.write);
+    }
+  }
+  close_fd(out.read), close_fd(err.read), close_fd(in.write);
+
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace tarn::platform

@@ -1,0 +1,65 @@
+#include "support/test_repo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <variant>
+
+#include "platform/child_process.h"
+
+namespace tarn::test {
+namespace {
+
+std::atomic<long> next_date{1700000000};
+
+}  // namespace
+
+GitRun run_git_in(const std::string& folder, const std::vector<std::string>& args) {
+  platform::ChildSpec spec;
+  spec.program = "git";
+  spec.args = {"-C", folder};
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  const std::string date = std::to_string(next_date += 60) + " +0000";
+  spec.env = {{"GIT_AUTHOR_NAME", "Ada Tester"},     {"GIT_AUTHOR_EMAIL", "ada@example.com"},
+              {"GIT_COMMITTER_NAME", "Ada Tester"},  {"GIT_COMMITTER_EMAIL", "ada@example.com"},
+              {"GIT_AUTHOR_DATE", date},             {"GIT_COMMITTER_DATE", date},
+              {"GIT_CONFIG_NOSYSTEM", "1"},          {"GIT_TERMINAL_PROMPT", "0"},
+              {"GIT_EDITOR", "true"},                {"LC_ALL", "C"}};
+  auto run = platform::run_child(spec);
+  if (auto* failed = std::get_if<platform::ChildStartError>(&run)) return {-1, "", failed->description};
+  auto& exit = std::get<platform::ChildExit>(run);
+  return {exit.code, exit.out, exit.err};
+}
+
+TestRepo::TestRepo(bool bare) : folder_(bare ? "bare" : "repo") {
+  std::vector<std::string> init = {"init", "-q", "-b", "main"};
+  if (bare) init.push_back("--bare");
+  git(init);
+  git({"config", "user.name", "Ada Tester"});
+  git({"config", "user.email", "ada@example.com"});
+  git({"config", "commit.gpgsign", "false"});
+  git({"config", "core.autocrlf", "false"});
+}
+
+std::string TestRepo::git(const std::vector<std::string>& args) const {
+  auto run = run_git_in(path(), args);
+  std::string joined;
+  for (const auto& a : args) joined += " " + a;
+  EXPECT_EQ(run.code, 0) << "git" << joined << " failed: " << run.err;
+  return run.out;
+}
+
+void TestRepo::write(const std::string& relative, const std::string& content) const {
+  write_file(path() + "/" + relative, content);
+}
+
+std::string TestRepo::commit_all(const std::string& message) const {
+  git({"add", "-A"});
+  git({"commit", "-q", "-m", message});
+  auto hash = git({"rev-parse", "HEAD"});
+  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
+  return hash;
+}
+
+}  // namespace tarn::test

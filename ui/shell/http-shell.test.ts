@@ -1,0 +1,113 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createHttpShell, installHttpShell, keyFromFragment } from './http-shell';
+import type { TarnShell } from './shell-bridge';
+
+// A Z85 key using the characters that need escaping in an address.
+const KEY = 'a#b%c&d?e/f=g+h.i:j!';
+
+describe('keyFromFragment', () => {
+  it.each([
+    ['a plain key', '#key=Abc123', 'Abc123'],
+    ['an escaped Z85 key', `#key=${encodeURIComponent(KEY)}`, KEY],
+    ['no fragment', '', null],
+    ['another fragment', '#section', null],
+    ['an empty key', '#key=', null],
+    ['a malformed escape', '#key=%E0%A4%A', null],
+  ])('reads %s', (_name, hash, expected) => {
+    expect(keyFromFragment(hash)).toBe(expected);
+  });
+});
+
+function reply(status: number, body: string): Response {
+  return new Response(body, { status, headers: { 'Content-Type': 'application/json' } });
+}
+
+describe('HTTP bridge requests', () => {
+  let fetchMock: ReturnType<typeof vi.fn>;
+  let shell: TarnShell;
+
+  beforeEach(() => {
+    fetchMock = vi.fn();
+    vi.stubGlobal('fetch', fetchMock);
+    shell = createHttpShell(KEY);
+  });
+
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it('posts the command with the key header and JSON body', async () => {
+    fetchMock.mockResolvedValue(reply(200, '{"ok":true,"value":[1,2]}'));
+
+    await expect(shell.invoke('get_log', { path: '/r', limit: 2 })).resolves.toEqual([1, 2]);
+
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/api/invoke');
+    expect(init.method).toBe('POST');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'X-Tarn-Key': KEY });
+    expect(JSON.parse(init.body as string)).toEqual({ cmd: 'get_log', args: { path: '/r', limit: 2 } });
+  });
+
+  it.each([
+    ['a core error record', 200, '{"ok":false,"error":{"kind":"auth","message":"Denied"}}', { kind: 'auth', message: 'Denied' }],
+    ['a core error string', 200, '{"ok":false,"error":"fatal: bad revision"}', 'fatal: bad revision'],
+    ['a refusal with a message', 403, '"The key does not match."', 'The key does not match.'],
+    ['a refusal with an object body', 400, '{"detail":"x"}', 'The Tarn core refused the call (HTTP 400).'],
+    ['a refusal with no JSON body', 500, 'Internal error', 'The Tarn core refused the call (HTTP 500).'],
+  ])('rejects with %s', async (_name, status, body, expected) => {
+    fetchMock.mockResolvedValue(reply(status, body));
+    await expect(shell.invoke('status', {})).rejects.toEqual(expected);
+  });
+
+  it('asks the server for the start folder', async () => {
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":"/home/u/repo"}'));
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":null}'));
+
+    await expect(shell.startFolder()).resolves.toBe('/home/u/repo');
+    await expect(shell.startFolder()).resolves.toBeNull();
+
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/api/shell');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'X-Tarn-Key': KEY });
+    expect(JSON.parse(init.body as string)).toEqual({ op: 'startFolder' });
+  });
+
+  it.each([
+    ['a typed path', '/home/u/repo', '/home/u/repo'],
+    ['an empty answer', '  ', null],
+    ['a cancelled prompt', null, null],
+  ])('pickFolder returns %s', async (_name, answer, expected) => {
+    const prompt = vi.fn(() => answer);
+    vi.stubGlobal('prompt', prompt);
+    await expect(shell.pickFolder()).resolves.toBe(expected);
+    expect(prompt).toHaveBeenCalledWith('Open a Git repository');
+  });
+});
+
+describe('installHttpShell', () => {
+  afterEach(() => {
+    delete window.__TARN_SHELL__;
+    window.location.hash = '';
+  });
+
+  it('installs a bridge for a keyed address and keeps the key out of storage and the DOM', () => {
+    window.location.hash = `#key=${encodeURIComponent(KEY)}`;
+
+    expect(installHttpShell()).toBe(true);
+    expect(window.__TARN_SHELL__).toBeDefined();
+    expect(localStorage.length + sessionStorage.length).toBe(0);
+    expect(document.documentElement.outerHTML).not.toContain(KEY);
+  });
+
+  it.each([
+    ['the address has no key', '', undefined],
+    ['the desktop shell is already present', `#key=${encodeURIComponent(KEY)}`, { invoke: vi.fn() }],
+  ])('leaves the page alone when %s', (_name, hash, existing) => {
+    window.location.hash = hash;
+    if (existing) window.__TARN_SHELL__ = existing as unknown as TarnShell;
+
+    expect(installHttpShell()).toBe(false);
+    expect(window.__TARN_SHELL__).toBe(existing);
+  });
+});

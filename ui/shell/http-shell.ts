@@ -1,0 +1,90 @@
+import type { TarnShell } from './shell-bridge';
+
+const KEY_PREFIX = '#key=';
+
+/**
+ * The per-launch key from an address fragment of the form `#key=<encoded>`,
+ * or null when the fragment carries none.
+ */
+export function keyFromFragment(hash: string): string | null {
+  if (!hash.startsWith(KEY_PREFIX)) return null;
+  const encoded = hash.slice(KEY_PREFIX.length);
+  if (encoded === '') return null;
+  try {
+    return decodeURIComponent(encoded);
+  } catch {
+    return null;
+  }
+}
+
+function refusal(status: number): string {
+  return `The Tarn core refused the call (HTTP ${status}).`;
+}
+
+/** A bridge that reaches the core over `tarn serve`'s HTTP endpoints. */
+export function createHttpShell(key: string): TarnShell {
+  async function post(path: string, body: unknown): Promise<unknown> {
+    let response: Response;
+    try {
+      response = await fetch(path, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': key },
+        body: JSON.stringify(body),
+      });
+    } catch {
+      throw 'The Tarn core could not be reached.';
+    }
+    const text = await response.text();
+    let parsed: unknown;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      parsed = undefined;
+    }
+    if (response.status !== 200) {
+      throw typeof parsed === 'string' ? parsed : refusal(response.status);
+    }
+    if (typeof parsed !== 'object' || parsed === null || !('ok' in parsed)) {
+      throw 'The Tarn core sent an unreadable answer.';
+    }
+    const reply = parsed as { ok: boolean; value?: unknown; error?: unknown };
+    if (reply.ok) return reply.value ?? null;
+    throw reply.error;
+  }
+
+  return {
+    invoke: (cmd, args) => post('/api/invoke', { cmd, args }),
+    minimize: async () => {},
+    toggleMaximize: async () => {},
+    close: async () => {},
+    startDrag: async () => {},
+    setZoom: async (factor) => {
+      document.documentElement.style.setProperty('zoom', String(factor));
+    },
+    pickFolder: async (title) => {
+      const answer = window.prompt(title ?? 'Open a Git repository');
+      const folder = answer?.trim() ?? '';
+      return folder === '' ? null : folder;
+    },
+    confirm: async (message) => window.confirm(message),
+    // The browser never receives shell events.
+    listen: () => () => {},
+    startFolder: async () => {
+      const folder = await post('/api/shell', { op: 'startFolder' });
+      return typeof folder === 'string' ? folder : null;
+    },
+  };
+}
+
+/**
+ * Installs the HTTP bridge when the page was opened by `tarn serve`, which
+ * passes the per-launch key in the address fragment. The key lives only in
+ * the bridge's closure. Returns whether a bridge was installed.
+ */
+export function installHttpShell(): boolean {
+  if (window.__TARN_SHELL__) return false;
+  const key = keyFromFragment(window.location.hash);
+  if (key === null) return false;
+  window.__TARN_SHELL__ = createHttpShell(key);
+  return true;
+}
