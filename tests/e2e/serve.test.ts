@@ -1,0 +1,104 @@
+import { mkdirSync } from 'node:fs';
+import { request } from 'node:http';
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchChromium, type ChromiumSession } from './chromium';
+import { serveTarn, type ServedTarn } from './tarn-serve';
+
+const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
+
+let tarn: ServedTarn;
+let browser: ChromiumSession;
+
+beforeAll(async () => {
+  tarn = await serveTarn('/var/tmp');
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await tarn?.stop();
+});
+
+/** A raw request, so that the Host header can be chosen freely. */
+function rawRequest(path: string, init: { method?: string; headers?: Record<string, string>; body?: string }) {
+  const url = new URL(tarn.origin);
+  return new Promise<{ status: number; body: string; headers: Record<string, unknown> }>((done, fail) => {
+    const req = request(
+      { host: url.hostname, port: url.port, path, method: init.method ?? 'GET', headers: init.headers },
+      (res) => {
+        let body = '';
+        res.on('data', (chunk) => (body += chunk));
+        res.on('end', () => done({ status: res.statusCode ?? 0, body, headers: res.headers }));
+      },
+    );
+    req.on('error', fail);
+    req.end(init.body);
+  });
+}
+
+describe('tarn serve', () => {
+  it('prints a loopback address with a 20-character key', () => {
+    expect(tarn.address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/#key=/);
+    expect(tarn.key).toHaveLength(20);
+  });
+
+  it('serves the page, which shows the version through the real bridge', async () => {
+    const page = await browser.context.newPage();
+    const problems: string[] = [];
+    page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+    page.on('pageerror', (e) => problems.push(String(e)));
+    await page.goto(tarn.address);
+    await expect.poll(() => page.getByTestId('app-version').textContent()).toBe('0.2.0');
+    expect(await page.getByTestId('start-folder').textContent()).toBe('/var/tmp');
+    mkdirSync(SCREENSHOTS, { recursive: true });
+    await page.screenshot({ path: resolve(SCREENSHOTS, 'serve-first-page.png') });
+    expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('refuses bridge calls without the right key', async () => {
+    const call = JSON.stringify({ cmd: 'app_version', args: {} });
+    const json = { 'Content-Type': 'application/json' };
+    const missing = await fetch(`${tarn.origin}/api/invoke`, { method: 'POST', headers: json, body: call });
+    expect(missing.status).toBe(403);
+    expect(typeof (await missing.json())).toBe('string');
+    const wrong = await fetch(`${tarn.origin}/api/invoke`, {
+      method: 'POST',
+      headers: { ...json, 'X-Tarn-Key': 'x'.repeat(20) },
+      body: call,
+    });
+    expect(wrong.status).toBe(403);
+    const right = await fetch(`${tarn.origin}/api/invoke`, {
+      method: 'POST',
+      headers: { ...json, 'X-Tarn-Key': tarn.key },
+      body: call,
+    });
+    expect(await right.json()).toEqual({ ok: true, value: '0.2.0' });
+  });
+
+  it('answers a refused command with its sentence as the error value', async () => {
+    const answer = await fetch(`${tarn.origin}/api/invoke`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': tarn.key },
+      body: JSON.stringify({ cmd: 'no_such_command', args: {} }),
+    });
+    expect(await answer.json()).toEqual({ ok: false, error: 'Unknown command: no_such_command' });
+  });
+
+  it('refuses a foreign Host header and sends a same-origin policy', async () => {
+    const port = new URL(tarn.origin).port;
+    const rebound = await rawRequest('/', { headers: { Host: `evil.example:${port}` } });
+    expect(rebound.status).toBe(403);
+    const keyed = await rawRequest('/api/invoke', {
+      method: 'POST',
+      headers: { Host: `attacker.test:${port}`, 'X-Tarn-Key': tarn.key, 'Content-Type': 'application/json' },
+      body: JSON.stringify({ cmd: 'app_version', args: {} }),
+    });
+    expect(keyed.status).toBe(403);
+    const page = await rawRequest('/', { headers: { Host: `127.0.0.1:${port}` } });
+    expect(page.status).toBe(200);
+    expect(String(page.headers['content-security-policy'])).toContain("default-src 'self'");
+    expect(page.body).not.toContain(tarn.key);
+  });
+});
