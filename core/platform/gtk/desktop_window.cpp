@@ -2,18 +2,18 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <sys/wait.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "faces/ui_assets.h"
 #include "bridge/launch_key.h"
+#include "faces/ui_assets.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/resize_edges.h"
@@ -36,8 +36,8 @@ bool is_web_link(const char* uri) {
   return u.starts_with("https://") || u.starts_with("http://");
 }
 
-std::string dump(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string dump(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 struct MainWindow {
@@ -84,14 +84,19 @@ void answer_text(PendingReply* pending, const std::string& text) {
   delete pending;
 }
 
-std::string answer_json(bool ok, const nlohmann::json& value) {
-  nlohmann::json body = {{"ok", ok}};
+// Built in the value's own JSON type, so an ordered record keeps its key order.
+template <typename Json>
+std::string answer_json(bool ok, const Json& value) {
+  Json body = Json::object();
+  body["ok"] = ok;
   body[ok ? "value" : "error"] = value;
-  return dump(body);
+  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void resolve(PendingReply* pending, const nlohmann::json& value) { answer_text(pending, answer_json(true, value)); }
-void reject(PendingReply* pending, const std::string& sentence) { answer_text(pending, answer_json(false, sentence)); }
+void reject(PendingReply* pending, const std::string& sentence) {
+  answer_text(pending, answer_json(false, nlohmann::json(sentence)));
+}
 
 struct TextOnMainThread {
   PendingReply* pending;
@@ -124,8 +129,8 @@ void start_move(MainWindow* w) {
   gdk_window_get_device_position(gdk, pointer, nullptr, nullptr, &state);
   // The page asks on mousedown, but its message can arrive after the button was let go; a
   // move started then would follow the pointer until the next click.
-  const guint held = GDK_BUTTON1_MASK << (w->press_button - 1);
-  if (w->press_button >= 1 && w->press_button <= 5 && (state & held))
+  if (w->press_button < 1 || w->press_button > 5) return;
+  if (state & (GDK_BUTTON1_MASK << (w->press_button - 1)))
     gtk_window_begin_move_drag(w->window, static_cast<int>(w->press_button), x, y, w->press_time);
 }
 
@@ -243,7 +248,8 @@ void serve_own_page(WebKitURISchemeRequest* request, gpointer) {
     answer_not_found(request);
     return;
   }
-  std::string_view path = webkit_uri_scheme_request_get_path(request);
+  const char* raw_path = webkit_uri_scheme_request_get_path(request);
+  std::string_view path = raw_path ? raw_path : "";
   while (path.starts_with('/')) path.remove_prefix(1);
   const auto asset = find_ui_asset(path.empty() ? "index.html" : path);
   if (!asset) {
@@ -471,7 +477,7 @@ DesktopFailure run_desktop_window(const DesktopLaunch& launch) {
   return DesktopFailure::none;
 }
 
-void emit_event(const std::string& name, const nlohmann::json& payload) {
+void emit_event(const std::string& name, const nlohmann::ordered_json& payload) {
   auto* script = new std::string("typeof window." + std::string(kEventReceiver) + " === 'function' && window." +
                                  kEventReceiver + "(" + dump(name) + ", " + dump(payload) + ");");
   g_main_context_invoke_full(

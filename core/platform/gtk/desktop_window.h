@@ -47,6 +47,6 @@ void keep_running_while_open(GtkWindow* window);
 
 // Delivers an application event to listeners on the main window's page. Safe from any thread;
 // dropped when no window of the program's own pages is showing.
-void emit_event(const std::string& name, const nlohmann::json& payload);
+void emit_event(const std::string& name, const nlohmann::ordered_json& payload);
 
 }  // namespace tarn::platform::gtk
