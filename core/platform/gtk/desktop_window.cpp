@@ -28,6 +28,7 @@ constexpr std::string_view kOwnOrigin = "tarn://app/";
 constexpr const char* kDefaultFolderTitle = "Open a Git repository";
 // The interface's own background, shown until its first paint.
 constexpr GdkRGBA kBackground = {0x16 / 255.0, 0x18 / 255.0, 0x1d / 255.0, 1.0};
+constexpr const char* kBackgroundCss = "#16181d";
 
 bool is_own_page(const char* uri) { return uri && std::string_view(uri).starts_with(kOwnOrigin); }
 
@@ -393,6 +394,13 @@ void open_main_window(MainWindow* w) {
   gtk_window_set_geometry_hints(w->window, nullptr, &limits, GDK_HINT_MIN_SIZE);
   // The interface draws its own title bar and buttons.
   gtk_window_set_decorated(w->window, FALSE);
+  // Until the page paints, the window shows the interface's background, not the theme's.
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + std::string(kBackgroundCss) + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
   add_resize_edges(w->window, GTK_WIDGET(w->view));
 
