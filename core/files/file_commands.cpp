@@ -17,7 +17,7 @@ void register_file_commands(Dispatcher& d) {
     return [=] {
       auto entries = files::walk_project_tree(path);
       if (!entries) return Outcome::failure(entries.error());
-      return Outcome::success(files::tree_to_json(*entries));
+      return Outcome::success(files::tree_to_json(std::move(*entries)));
     };
   });
   d.add("read_file", [](ArgReader& a) -> CommandBody {

@@ -25,18 +25,20 @@ std::optional<std::string> read_outside_file(const std::string& path) {
   return s.str();
 }
 
+// Deeper paths than the system's own path limit are not entered, which also bounds the
+// recursion and the number of folders held open at once.
+constexpr std::size_t kMaxPathBytes = 4096;
+
 class TreeWalker {
  public:
-  TreeWalker(const platform::OpenFolder& root, std::size_t limit, std::vector<TreeEntry>& out)
-      : root_(root), limit_(limit), out_(out) {}
+  TreeWalker(std::size_t limit, std::vector<TreeEntry>& out) : limit_(limit), out_(out) {}
 
   IgnoreStack& ignores() { return ignores_; }
 
   // `prefix` is "" for the top folder, else the folder's relative path with a trailing "/".
-  void walk(const std::string& prefix) {
+  void walk(const platform::OpenFolder& folder, const std::string& prefix) {
     std::vector<FolderEntry> entries;
-    const std::string folder = prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1);
-    if (!root_.list(folder, entries) && entries.empty()) return;
+    if (!folder.list(entries) && entries.empty()) return;
 
     // A folder's own ignore files apply to everything below it, .ignore after .gitignore so
     // that it has the last word in its folder.
@@ -44,7 +46,7 @@ class TreeWalker {
     for (const char* name : kPerFolderIgnoreFiles) {
       for (const auto& e : entries) {
         if (e.kind != EntryKind::file || e.name != name) continue;
-        if (auto text = root_.read_small_file(prefix + name, kMaxIgnoreFileBytes)) add_ignore_patterns(*text, own);
+        if (auto text = folder.read_small_file(e.name, kMaxIgnoreFileBytes)) add_ignore_patterns(*text, own);
         break;
       }
     }
@@ -59,13 +61,13 @@ class TreeWalker {
       const bool is_folder = e.kind == EntryKind::folder;
       if (ignores_.excluded(path, is_folder)) continue;
       out_.push_back({path, is_folder});
-      if (is_folder) walk(path + '/');
+      if (!is_folder || path.size() >= kMaxPathBytes) continue;
+      if (auto child = folder.open_child(e.name)) walk(*child, path + '/');
     }
     if (pushed) ignores_.pop();
   }
 
  private:
-  const platform::OpenFolder& root_;
   std::size_t limit_;
   std::vector<TreeEntry>& out_;
   IgnoreStack ignores_;
@@ -73,28 +75,28 @@ class TreeWalker {
 
 }  // namespace
 
-nlohmann::ordered_json TreeEntry::to_json() const { return {{"path", path}, {"dir", dir}}; }
-
 Result<std::vector<TreeEntry>> walk_project_tree(const std::string& root, std::size_t limit) {
   std::string error;
   auto folder = platform::OpenFolder::open(root, error);
   if (!folder) return Result<std::vector<TreeEntry>>::failure(error);
 
   std::vector<TreeEntry> out;
-  TreeWalker walker(*folder, limit, out);
+  TreeWalker walker(limit, out);
   for (const auto& file : standard_exclude_files(root)) {
     IgnoreList list;
     if (auto text = read_outside_file(file)) add_ignore_patterns(*text, list);
     if (!list.patterns.empty()) walker.ignores().push(std::move(list));
   }
-  walker.walk("");
+  walker.walk(*folder, "");
   return Result<std::vector<TreeEntry>>::success(std::move(out));
 }
 
-nlohmann::ordered_json tree_to_json(const std::vector<TreeEntry>& entries) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  out.get_ref<nlohmann::ordered_json::array_t&>().reserve(entries.size());
-  for (const auto& e : entries) out.push_back(e.to_json());
+decltype(Outcome::value) tree_to_json(std::vector<TreeEntry> entries) {
+  using Json = decltype(Outcome::value);
+  Json out = Json::array();
+  auto& list = out.get_ref<Json::array_t&>();
+  list.reserve(entries.size());
+  for (auto& e : entries) list.push_back(std::move(e).to_json<Json>());
   return out;
 }
 

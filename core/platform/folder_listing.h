@@ -13,25 +13,27 @@ struct FolderEntry {
   EntryKind kind;
 };
 
-// A folder held open so that paths below it can be listed and read without resolving the
-// folder's own path again, and without following a link at the last step of any path.
+// A folder held open, so that its entries are opened by name alone (no path is resolved again)
+// and never through a link.
 class OpenFolder {
  public:
-  // The operating system's description of the failure when the folder cannot be opened.
+  // Nothing, with the operating system's description in `error`, when it cannot be opened.
   static std::optional<OpenFolder> open(const std::string& path, std::string& error);
   OpenFolder(OpenFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   OpenFolder& operator=(OpenFolder&&) = delete;
   OpenFolder(const OpenFolder&) = delete;
   ~OpenFolder();
 
-  // Replaces `out` with the entries of the folder at `relative` ("" for this folder itself),
-  // without "." and "..". False when it cannot be opened or read; `out` then holds what was
-  // read before the failure.
-  bool list(const std::string& relative, std::vector<FolderEntry>& out) const;
+  // The folder entry `name`; nothing when it is a link, not a folder, or cannot be opened.
+  std::optional<OpenFolder> open_child(const std::string& name) const;
 
-  // The whole content of the regular file at `relative`, or nothing when it is missing, a
-  // link, not a regular file, larger than `max_bytes`, or unreadable.
-  std::optional<std::string> read_small_file(const std::string& relative, std::size_t max_bytes) const;
+  // Replaces `out` with the entries (without "." and ".."); once per opened folder. False when
+  // reading failed part way; `out` then holds what was read before.
+  bool list(std::vector<FolderEntry>& out) const;
+
+  // The content of the regular file `name`, or nothing when it is missing, a link, not a
+  // regular file, larger than `max_bytes` or unreadable.
+  std::optional<std::string> read_small_file(const std::string& name, std::size_t max_bytes) const;
 
  private:
   explicit OpenFolder(int fd) : fd_(fd) {}

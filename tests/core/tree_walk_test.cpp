@@ -154,8 +154,8 @@ TEST(TreeWalk, StopsAtTheLimitAndFailsOnlyForTheStartingFolder) {
 }
 
 TEST(TreeWalk, EntryJsonKeysInOrder) {
-  const TreeEntry entry{"a/b", true};
-  EXPECT_EQ(entry.to_json().dump(), R"({"path":"a/b","dir":true})");
+  TreeEntry entry{"a/b", true};
+  EXPECT_EQ(std::move(entry).to_json<nlohmann::ordered_json>().dump(), R"({"path":"a/b","dir":true})");
 }
 
 // ---- Differential test against Git on random trees and ignore files ----
