@@ -13,7 +13,7 @@ namespace {
 using platform::EntryKind;
 using platform::FolderEntry;
 
-// Ignore files larger than this are not read (Git refuses them too, above 100 MiB).
+// An ignore file larger than this is not read: no real one comes near it.
 constexpr std::size_t kMaxIgnoreFileBytes = 100 * 1024 * 1024;
 const char* const kPerFolderIgnoreFiles[] = {".gitignore", ".ignore"};
 

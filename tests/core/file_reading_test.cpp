@@ -51,7 +51,9 @@ TEST(FileReading, TextBinaryAndTruncation) {
     EXPECT_EQ(r.value().size, c.size) << c.file;
     EXPECT_EQ(r.value().truncated, c.truncated) << c.file;
     EXPECT_EQ(r.value().text.has_value(), !c.binary) << c.file;
-    if (r.value().text) EXPECT_EQ(r.value().text->size(), c.text_bytes) << c.file;
+    if (r.value().text) {
+      EXPECT_EQ(r.value().text->size(), c.text_bytes) << c.file;
+    }
   }
   EXPECT_TRUE(read_text_file(dir / "cut.txt").value().text->ends_with("a\xEF\xBF\xBD"));
   EXPECT_EQ(read_text_file(dir / "bad-utf8.txt").value().text, "a\xEF\xBF\xBDz");

@@ -258,7 +258,9 @@ TEST(TreeWalk, AgreesWithGitOnRandomTrees) {
       log << "--- (global)\n" << text;
     }
     // Tracked files come from `git add -A`, which applies the same rules.
-    if (gen.chance(50)) ASSERT_EQ(test::run_git_in(repo.path(), {"add", "-A"}).code, 0);
+    if (gen.chance(50)) {
+      ASSERT_EQ(test::run_git_in(repo.path(), {"add", "-A"}).code, 0);
+    }
 
     auto entries = walk_project_tree(repo.path());
     ASSERT_TRUE(entries.ok());
