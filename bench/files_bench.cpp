@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <variant>
 
 #include "bridge/dispatcher.h"
+#include "files/tree_walk.h"
 #include "git/runner.h"
 #include "platform/child_process.h"
 
@@ -111,5 +114,34 @@ void BM_ListTreeAgainstGitLsFiles(benchmark::State& state) {
   state.counters["walk_peak_MiB"] = peak_kib / 1024.0;
 }
 BENCHMARK(BM_ListTreeAgainstGitLsFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The tree holds 111,101 listable entries, so list_tree stops before its end; this is the same
+// work (walk and JSON, on a thread of its own like a command body) without the cap.
+void BM_WholeWalkAgainstGitLsFiles(benchmark::State& state) {
+  const std::string root = ensure_tree();
+  const std::vector<std::string> git_args = {"ls-files", "--cached", "--others", "--exclude-standard"};
+  double ours = 0, git = 0;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    tarn::git::run_git_raw(tarn::git::plain_git(root), git_args);
+    git += seconds_since(start);
+
+    start = Clock::now();
+    auto json = std::async(std::launch::async, [&] {
+                  auto walked = tarn::files::walk_project_tree(root, SIZE_MAX);
+                  return tarn::files::tree_to_json(std::move(walked.value()));
+                }).get();
+    const double took = seconds_since(start);
+    ours += took;
+    state.SetIterationTime(took);
+    entries = json.size();
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+  state.counters["walk_ms"] = ours / static_cast<double>(state.iterations()) * 1000;
+  state.counters["git_ls_files_ms"] = git / static_cast<double>(state.iterations()) * 1000;
+  state.counters["ratio"] = ours / git;
+}
+BENCHMARK(BM_WholeWalkAgainstGitLsFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
