@@ -56,7 +56,7 @@ describe('ImageComparison', () => {
 
     (document.querySelectorAll('.switch button')[1] as HTMLButtonElement).click();
     flushSync();
-    expect(document.querySelector<HTMLElement>('.frame .picture:nth-of-type(2)')?.style.clipPath).toBe('inset(0 50% 0 0)');
+    expect(document.querySelectorAll<HTMLElement>('.frame .layer')[1]?.style.clipPath).toBe('inset(0 50% 0 0)');
     expect(document.querySelector<HTMLElement>('.frame')?.style.aspectRatio).toBe('32 / 16');
     (document.querySelectorAll('.switch button')[2] as HTMLButtonElement).click();
     flushSync();

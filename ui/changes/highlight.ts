@@ -2,6 +2,7 @@ import type { HighlighterCore } from 'shiki/core';
 import { grammarInfo, languageOf } from './language';
 import type { HighlightToken } from './line-tokens';
 import { TARN_THEME } from './tarn-theme';
+import './code-theme.css';
 
 /** Above these sizes code is shown plain: tokenising would hold the page up for too long. */
 export const HIGHLIGHT_MAX_CHARS = 250_000;

@@ -4,6 +4,7 @@ import {
   displayWidth,
   formatBytes,
   frameGeometry,
+  framePlacement,
   imageMimeType,
   isPixelated,
   sizeChange,
@@ -49,7 +50,12 @@ describe('image comparison helpers', () => {
   });
 
   it('frames the overlay modes by the larger width and height', () => {
-    expect(frameGeometry({ w: 16, h: 40 }, { w: 30, h: 20 })).toEqual({ aspectRatio: '30 / 40', maxWidth: 60 });
+    expect(frameGeometry({ w: 16, h: 40 }, { w: 30, h: 20 })).toEqual({ w: 30, h: 40, aspectRatio: '30 / 40', maxWidth: 60 });
+  });
+
+  it('places both images at one scale, centred in the frame', () => {
+    expect(framePlacement({ w: 300, h: 100 }, { w: 300, h: 200 })).toEqual({ left: 0, top: 25, width: 100, height: 50 });
+    expect(framePlacement({ w: 150, h: 200 }, { w: 300, h: 200 })).toEqual({ left: 25, top: 0, width: 50, height: 100 });
   });
 
   it('shows only the after image at 0 % and only the before image at 100 %', () => {

@@ -70,10 +70,25 @@ export function sizeChange(before: number, after: number): { text: string; grew:
 export function frameGeometry(
   before: { w: number; h: number },
   after: { w: number; h: number },
-): { aspectRatio: string; maxWidth: number } {
+): { w: number; h: number; aspectRatio: string; maxWidth: number } {
   const w = Math.max(before.w, after.w, 1);
   const h = Math.max(before.h, after.h, 1);
-  return { aspectRatio: `${w} / ${h}`, maxWidth: displayWidth(w) };
+  return { w, h, aspectRatio: `${w} / ${h}`, maxWidth: displayWidth(w) };
+}
+
+/**
+ * Where an image sits in the shared frame, in per cent of the frame: both images
+ * keep one scale, centred, so an image smaller than the other is not stretched.
+ */
+export function framePlacement(
+  side: { w: number; h: number },
+  frame: { w: number; h: number },
+): { left: number; top: number; width: number; height: number } {
+  const fw = Math.max(frame.w, 1);
+  const fh = Math.max(frame.h, 1);
+  const width = (side.w / fw) * 100;
+  const height = (side.h / fh) * 100;
+  return { left: (100 - width) / 2, top: (100 - height) / 2, width, height };
 }
 
 /** Clip of the before image in swipe mode: only the left `percent` of the frame shows it. */
