@@ -17,6 +17,11 @@ export interface CodeToken {
   hl: boolean;
 }
 
+function piece(text: string, token: HighlightToken | null, hl: boolean): CodeToken {
+  const style = token?.fontStyle ?? 0;
+  return { text, color: token?.color ?? null, italic: (style & 1) !== 0, bold: (style & 2) !== 0, hl };
+}
+
 /**
  * The pieces one diff line is drawn with: its highlighted tokens (or the line as one
  * plain token), cut wherever a word-level range starts or ends.
@@ -26,39 +31,33 @@ export function colourLine(
   highlighted: readonly HighlightToken[] | undefined,
   ranges: readonly CharRange[] | undefined,
 ): CodeToken[] {
-  const source: HighlightToken[] = highlighted ? [...highlighted] : [{ content: text }];
-  let covered = 0;
-  for (const token of source) covered += token.content.length;
-  // Guards against a highlighter that dropped characters (such as a trailing carriage return).
-  if (covered < text.length) source.push({ content: text.slice(covered) });
-
   const out: CodeToken[] = [];
   let offset = 0;
   let r = 0;
-  for (const token of source) {
-    const style = token.fontStyle ?? 0;
-    const base = { color: token.color ?? null, italic: (style & 1) !== 0, bold: (style & 2) !== 0 };
-    const end = offset + token.content.length;
+  const add = (content: string, token: HighlightToken | null) => {
+    const end = offset + content.length;
     let at = offset;
     while (at < end) {
       while (ranges && r < ranges.length && ranges[r][1] <= at) r++;
       const range = ranges?.[r];
-      let cut: number;
-      let hl: boolean;
       if (!range || range[0] >= end) {
-        cut = end;
-        hl = false;
-      } else if (range[0] > at) {
-        cut = range[0];
-        hl = false;
-      } else {
-        cut = Math.min(range[1], end);
-        hl = true;
+        out.push(piece(at === offset ? content : content.slice(at - offset), token, false));
+        break;
       }
-      out.push({ text: token.content.slice(at - offset, cut - offset), ...base, hl });
-      at = cut;
+      if (range[0] > at) {
+        out.push(piece(content.slice(at - offset, range[0] - offset), token, false));
+        at = range[0];
+      } else {
+        const cut = Math.min(range[1], end);
+        out.push(piece(content.slice(at - offset, cut - offset), token, true));
+        at = cut;
+      }
     }
     offset = end;
-  }
+  };
+
+  if (highlighted) for (const token of highlighted) add(token.content, token);
+  // Also keeps characters a highlighter dropped, such as a trailing carriage return.
+  if (offset < text.length) add(text.slice(offset), null);
   return out;
 }
