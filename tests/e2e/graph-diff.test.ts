@@ -13,6 +13,7 @@ let server: PreviewServer;
 let browser: ChromiumSession;
 let page: Page;
 const problems: string[] = [];
+const requested: string[] = [];
 
 beforeAll(async () => {
   server = await preview({
@@ -24,6 +25,7 @@ beforeAll(async () => {
   page = await browser.context.newPage();
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
   page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('request', (r) => requested.push(r.url()));
   const origin = server.resolvedUrls!.local[0];
   await page.goto(new URL('dev/graph-diff.html', origin).href);
   mkdirSync(SCREENSHOTS, { recursive: true });
@@ -84,6 +86,14 @@ describe('graph and diff development page', () => {
     await expect.poll(() => page.getByTestId('image-icon').locator('.panel img').count()).toBe(2);
     await shot('image-icon', 'image-icon-pixelated');
     await shot('image-single', 'image-deleted-and-new');
+  });
+
+  it('loaded only its own assets, and of the grammars only the one it used', () => {
+    const origin = new URL(server.resolvedUrls!.local[0]).origin;
+    expect(requested.filter((url) => !url.startsWith(origin) && !url.startsWith('data:') && !url.startsWith('blob:'))).toEqual([]);
+    const scripts = requested.filter((url) => url.endsWith('.js')).map((url) => url.split('/').pop()!.replace(/-[\w-]{8}\.js$/, ''));
+    expect(scripts).toContain('typescript');
+    expect(scripts.length).toBeLessThan(10);
   });
 
   it('raised no errors in the console', () => {
