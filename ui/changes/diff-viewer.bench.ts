@@ -61,7 +61,7 @@ const shiki = await createHighlighterCore({
 if ((await highlight(CODE, PATH)) === null) throw new Error(`the benchmark diff was not highlighted (${CODE.length} characters, ${CODE.split('\n').length} lines)`);
 
 const viewer = timedAsync(() => new DiffViewState().update(DIFF, PATH));
-const tokenise = timed(() => shiki.codeToTokensBase(CODE, { lang: 'typescript', theme: 'tarn' }));
+const tokenise = timed(() => shiki.codeToTokensBase(CODE, { lang: 'typescript', theme: 'tarn', tokenizeTimeLimit: 5_000 }));
 const OPTIONS = { time: 0, iterations: 4, warmupTime: 0, warmupIterations: 1 };
 // The two sides alternate over several rounds, so that a burst of other work on
 // the machine weighs on both rather than on whichever happened to run then.

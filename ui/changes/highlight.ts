@@ -8,6 +8,8 @@ import './code-theme.css';
 export const HIGHLIGHT_MAX_CHARS = 250_000;
 export const HIGHLIGHT_MAX_LINES = 8_000;
 
+const TOKENIZE_LINE_LIMIT_MS = 5_000;
+
 let highlighter: Promise<HighlighterCore> | null = null;
 const grammars = new Map<string, Promise<void>>();
 
@@ -56,7 +58,10 @@ export async function highlight(text: string, path: string): Promise<HighlightTo
   try {
     const instance = await getHighlighter();
     await loadGrammar(instance, info.id, info.import);
-    return instance.codeToTokensBase(text, { lang: info.id, theme: 'tarn' });
+    // The tokeniser gives up on a line after its time limit (500 ms by default) and leaves
+    // the rest uncoloured. The first lines of a grammar also pay for compiling its
+    // patterns, which on a busy machine can take longer than that.
+    return instance.codeToTokensBase(text, { lang: info.id, theme: 'tarn', tokenizeTimeLimit: TOKENIZE_LINE_LIMIT_MS });
   } catch (error) {
     console.error('Highlighting failed for', path, error);
     return null;
