@@ -7,17 +7,18 @@ import { git, gitStatus, makeRepoFixture, type RepoFixture } from './git-fixture
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // The frame through `tarn serve` on real repositories, driven only by its own
-// controls. These need the core's repository commands; a core without them
-// answers "Unknown command: open_repo", and the tests are skipped until then.
+// controls. Each test needs some of the core's repository commands; while the
+// core answers "Unknown command: …" for one of them, that test is skipped, so
+// the tests start running by themselves once the commands exist.
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
-const NOT_YET = "the core answers 'Unknown command: open_repo': the repository commands have not landed yet";
+const READING = ['open_repo', 'get_status', 'get_log', 'get_branches', 'repo_operation'];
 
 let fixture: RepoFixture;
 let tarn: ServedTarn;
 let browser: ChromiumSession;
 let page: Page;
-let coreReady = false;
+const missing = new Set<string>();
 
 async function call(cmd: string, args: Record<string, unknown>): Promise<{ ok: boolean; value?: unknown; error?: unknown }> {
   const answer = await fetch(`${tarn.origin}/api/invoke`, {
@@ -31,9 +32,12 @@ async function call(cmd: string, args: Record<string, unknown>): Promise<{ ok: b
 beforeAll(async () => {
   fixture = makeRepoFixture();
   tarn = await serveTarn();
-  const probe = await call('open_repo', { path: fixture.work });
-  coreReady = !(probe.ok === false && probe.error === 'Unknown command: open_repo');
-  if (!coreReady) return;
+  // Empty arguments: a known command refuses them without running anything.
+  for (const cmd of [...READING, 'stash_pop', 'fetch', 'pull', 'push', 'abort_operation', 'continue_operation']) {
+    const answer = await call(cmd, {});
+    if (answer.ok === false && answer.error === `Unknown command: ${cmd}`) missing.add(cmd);
+  }
+  if (READING.some((cmd) => missing.has(cmd))) return;
   browser = await launchChromium();
   page = await browser.context.newPage();
   // The browser face asks for folders and confirmations with the page's own boxes.
@@ -55,12 +59,19 @@ async function refocus(): Promise<void> {
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
 }
 
+/** Why a test cannot run yet, or null when the core has every command it needs. */
+function notYet(...commands: string[]): string | null {
+  const absent = [...READING, ...commands].filter((cmd) => missing.has(cmd));
+  return absent.length === 0 ? null : `the core answers "Unknown command" for ${absent.join(', ')}: not built yet`;
+}
+
 const toast = (title: string) => page.getByTestId('toast').filter({ hasText: title });
 const changesCount = () => page.getByTestId('tab').first().locator('.count');
 
 describe('tarn serve with real repositories', () => {
   it('opens a repository from the welcome screen', async (ctx) => {
-    if (!coreReady) return ctx.skip(NOT_YET);
+    const reason = notYet();
+    if (reason) return ctx.skip(reason);
     await page.getByRole('button', { name: 'Open repository' }).click();
     await expect.poll(() => page.getByTestId('toolbar-branch').textContent()).toContain('main');
     expect(await page.getByTestId('tab').first().getAttribute('title')).toBe(fixture.work);
@@ -69,7 +80,8 @@ describe('tarn serve with real repositories', () => {
   });
 
   it('applies a stash the test made from the "New" menu', async (ctx) => {
-    if (!coreReady) return ctx.skip(NOT_YET);
+    const reason = notYet('stash_pop');
+    if (reason) return ctx.skip(reason);
     fixture.write(fixture.work, 'a.txt', 'one\ntwo\nthree\nfour\n');
     git(fixture.work, 'stash', 'push', '-q', '-m', 'four');
     await refocus();
@@ -84,7 +96,8 @@ describe('tarn serve with real repositories', () => {
   });
 
   it('fetches, pulls and pushes against a local bare remote, with the count badges', async (ctx) => {
-    if (!coreReady) return ctx.skip(NOT_YET);
+    const reason = notYet('fetch', 'pull', 'push');
+    if (reason) return ctx.skip(reason);
     fixture.write(fixture.other, 'b.txt', 'from elsewhere\n');
     fixture.commitAll(fixture.other, 'Second commit');
     fixture.write(fixture.other, 'c.txt', 'and more\n');
@@ -111,7 +124,8 @@ describe('tarn serve with real repositories', () => {
   });
 
   it('shows a conflicted merge in the banner, aborts it after confirming, and continues once resolved', async (ctx) => {
-    if (!coreReady) return ctx.skip(NOT_YET);
+    const reason = notYet('abort_operation', 'continue_operation');
+    if (reason) return ctx.skip(reason);
     const { work } = fixture;
     git(work, 'switch', '-q', '-c', 'feature');
     fixture.write(work, 'a.txt', 'one\nTWO from feature\nthree\n');
