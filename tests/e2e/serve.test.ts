@@ -53,7 +53,6 @@ describe('tarn serve', () => {
     page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
     page.on('pageerror', (e) => problems.push(String(e)));
     await page.goto(tarn.address);
-    await expect.poll(() => page.getByTestId('app-version').textContent()).toBe('0.2.0');
     // The start folder opens as a tab; a core without the repository commands says so in a toast.
     await expect
       .poll(async () => {
@@ -64,6 +63,9 @@ describe('tarn serve', () => {
         return refused ? 'refused by this core' : 'waiting';
       })
       .toMatch(/^(tab|refused by this core)$/);
+    // The welcome screen of a new tab shows the version the core reports.
+    await page.getByRole('button', { name: 'New tab' }).click();
+    await expect.poll(() => page.getByTestId('app-version').textContent()).toBe('0.2.0');
     mkdirSync(SCREENSHOTS, { recursive: true });
     await page.screenshot({ path: resolve(SCREENSHOTS, 'serve-first-page.png') });
     expect(problems).toEqual([]);
