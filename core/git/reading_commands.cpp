@@ -21,7 +21,7 @@ Outcome text_answer(Result<std::string> result) {
 template <class T>
 Outcome list_answer(Result<std::vector<T>> result) {
   if (!result) return Outcome::failure(result.error());
-  return Outcome::success(to_json(*result));
+  return Outcome::success_json_text(to_json_text(*result));
 }
 
 }  // namespace
@@ -41,7 +41,11 @@ Outcome repo_operation_command(const std::string& path) {
 
 Outcome get_status_command(const std::string& path) { return list_answer(read_status(path)); }
 
-Outcome get_log_command(const std::string& path, std::uint32_t limit) { return list_answer(read_log(path, limit)); }
+Outcome get_log_command(const std::string& path, std::uint32_t limit) {
+  auto text = read_log_json_text(path, limit);
+  if (!text) return Outcome::failure(text.error());
+  return Outcome::success_json_text(std::move(*text));
+}
 
 Outcome get_branches_command(const std::string& path) { return list_answer(read_branches(path)); }
 
