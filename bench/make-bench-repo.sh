@@ -57,7 +57,7 @@ BEGIN {
     n = (i * 7919) % files
     last[b] = commit(ref, last[b], 0, sprintf("Change %d on %s: adjust %s", i, lines[b], path_of(n)), path_of(n), sprintf("file %d\nrevision %d\n", n, i))
   }
-  # Topic branches off main with their upstreams: even ones one ahead, odd ones one behind.
+  # Topic branches off commits of the history, with their upstreams: even ones one ahead, odd ones one behind.
   for (k = 0; k < topics; k++) {
     ref = sprintf("refs/heads/topic/%03d", k)
     base = last[1] - k * 13; if (base < 2) base = 2
@@ -94,13 +94,15 @@ git_in reset -q --hard main
 
 # A dirty working tree: edits, staged edits edited again, deletions, a staged rename and new files.
 cd "$target.tmp"
+staged=()
 for ((n = 0; n < 300; n++)); do
   path=$(printf 'src/d%03d/f%05d.txt' $((n * 37 % 250)) $((n * 37)))
-  [ -f "$path" ] || continue
   echo "edited $n" >>"$path"
-  if ((n % 5 == 0)); then git add -- "$path"; echo "edited again $n" >>"$path"; fi
+  if ((n % 5 == 0)); then staged+=("$path"); fi
 done
-for ((n = 0; n < 40; n++)); do rm -f "$(printf 'src/d%03d/f%05d.txt' $((n * 41 % 250 + 0)) $((n * 41 + 20000)))"; done
+git add -- "${staged[@]}"
+for path in "${staged[@]}"; do echo "edited again" >>"$path"; done
+for ((n = 0; n < 40; n++)); do rm -f "$(printf 'src/d%03d/f%05d.txt' $(((n * 41 + 20000) % 250)) $((n * 41 + 20000)))"; done
 git mv src/d001/f00001.txt src/d001/renamed-00001.txt
 mkdir -p notes/new
 for ((n = 0; n < 120; n++)); do echo "note $n" >"notes/new/note-$n.md"; done
