@@ -164,11 +164,17 @@ TEST(Diff, WorkingDiff) {
       ASSERT_NE(found, std::string::npos) << c.name << ": " << part << " in\n" << text;
       at = found + part.size();
     }
-    if (!c.expected_parts.empty() && c.expected_parts.back().back() == '\n' && c.untracked_file)
-      EXPECT_EQ(at, text.size()) << c.name;
-    if (c.starts_with_tail) EXPECT_EQ(text, "\nNew untracked files:\nu.txt\n") << c.name;
+    const std::string tail = "\nNew untracked files:\nu.txt\n";
+    if (c.untracked_file) {
+      EXPECT_EQ(at, text.size()) << c.name;  // the listing ends the text
+    }
+    if (c.starts_with_tail) {
+      EXPECT_EQ(text, tail) << c.name;
+    }
+    if (c.expected_parts.empty()) {
+      EXPECT_EQ(text, "") << c.name;
+    }
     EXPECT_FALSE(contains(text, "debug.log")) << c.name;
-    if (c.expected_parts.empty()) EXPECT_EQ(text, "") << c.name;
   }
 }
 
