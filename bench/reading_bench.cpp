@@ -60,12 +60,14 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// What one run costs: wall time, and processor time of this thread plus of the Git processes
-// it waited for. On a busy machine the wall time swings with the other load; the processor
-// time much less.
+// What one run costs: wall time, processor time of this thread (starting Git, reading its
+// output, and in the body parsing and writing the answer), and processor time of the Git
+// process. On a busy machine the wall time swings with the other load; processor time less.
 struct Cost {
   double wall = 0;
-  double cpu = 0;
+  double own_cpu = 0;
+  double git_cpu = 0;
+  double cpu() const { return own_cpu + git_cpu; }
 };
 
 double thread_cpu_seconds() {
@@ -82,16 +84,19 @@ double children_cpu_seconds() {
 }
 
 Cost cost_of(const std::function<void()>& work) {
-  const double cpu_before = thread_cpu_seconds() + children_cpu_seconds();
+  const double own_before = thread_cpu_seconds(), git_before = children_cpu_seconds();
   const auto start = std::chrono::steady_clock::now();
   work();
   const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {wall, thread_cpu_seconds() + children_cpu_seconds() - cpu_before};
+  return {wall, thread_cpu_seconds() - own_before, children_cpu_seconds() - git_before};
 }
 
-// One benchmark iteration runs both sides, in alternating order so that neither always finds
-// the caches warmed by the other. The counters hold the medians and their ratios: `ratio` of
-// wall times, `cpu_ratio` of processor times.
+// One benchmark iteration runs both sides back to back, in alternating order so that neither
+// always finds the caches warmed by the other, and gives one ratio; pairing keeps the ratios
+// steady while the load of the machine changes. Counters: medians of the wall times, the
+// median ratio of wall times (`ratio`) and of processor times (`cpu_ratio`), and how much
+// more processor time the body spends in this process than reading Git's output does
+// (`own_extra_ms`: parsing, checking the text, writing the JSON).
 void compare_with_git(benchmark::State& state, bool commit_graph, const std::vector<std::string>& args,
                       const std::function<Outcome(const std::string&)>& body) {
   const auto repo = bench_repo();
@@ -110,8 +115,8 @@ void compare_with_git(benchmark::State& state, bool commit_graph, const std::vec
   auto run_git_side = [&] { benchmark::DoNotOptimize(git::run_git_raw(command, args)); };
   auto run_body_side = [&] {
     const Outcome outcome = body(repo);
-    const auto text = outcome.dump();
-    answer_size = text.size();
+    // The text the face sends: written by the body already, or serialised from the value now.
+    answer_size = outcome.json_text ? outcome.json_text->size() : outcome.dump().size();
     failed = failed || !outcome.ok;
   };
   run_git_side();
@@ -121,10 +126,10 @@ void compare_with_git(benchmark::State& state, bool commit_graph, const std::vec
     return;
   }
 
-  std::vector<double> git_wall, body_wall, git_cpu, body_cpu;
+  std::vector<double> git_wall, body_wall, wall_ratios, cpu_ratios, git_own, body_own;
   for (auto _ : state) {
     Cost g, b;
-    if (git_wall.size() % 2) {
+    if (wall_ratios.size() % 2) {
       b = cost_of(run_body_side);
       g = cost_of(run_git_side);
     } else {
@@ -132,14 +137,15 @@ void compare_with_git(benchmark::State& state, bool commit_graph, const std::vec
       b = cost_of(run_body_side);
     }
     git_wall.push_back(g.wall), body_wall.push_back(b.wall);
-    git_cpu.push_back(g.cpu), body_cpu.push_back(b.cpu);
+    wall_ratios.push_back(b.wall / g.wall);
+    cpu_ratios.push_back(b.cpu() / g.cpu());
+    git_own.push_back(g.own_cpu), body_own.push_back(b.own_cpu);
   }
   state.counters["git_ms"] = median(git_wall) * 1e3;
   state.counters["body_ms"] = median(body_wall) * 1e3;
-  state.counters["git_cpu_ms"] = median(git_cpu) * 1e3;
-  state.counters["body_cpu_ms"] = median(body_cpu) * 1e3;
-  state.counters["ratio"] = median(body_wall) / median(git_wall);
-  state.counters["cpu_ratio"] = median(body_cpu) / median(git_cpu);
+  state.counters["ratio"] = median(wall_ratios);
+  state.counters["cpu_ratio"] = median(cpu_ratios);
+  state.counters["own_extra_ms"] = (median(body_own) - median(git_own)) * 1e3;
   state.counters["answer_kb"] = static_cast<double>(answer_size) / 1024;
 }
 
@@ -151,7 +157,7 @@ void register_ratio_benches() {
     int iterations;
   };
   const std::vector<Case> cases = {
-      {"get_log", git::log_args(kLogLimit), [](const std::string& r) { return git::get_log_command(r, kLogLimit); }, 30},
+      {"get_log", git::log_args(kLogLimit), [](const std::string& r) { return git::get_log_command(r, kLogLimit); }, 60},
       {"get_status", git::status_args(), git::get_status_command, 20},
       {"get_branches", git::branches_args(), git::get_branches_command, 20},
   };

@@ -108,8 +108,10 @@ std::vector<CommitInfo> parse_log(std::string_view output) {
 }
 
 std::string log_json_text(std::string_view output) {
-  // The answer is a little longer than Git's output: keys and quotes in, separators out.
-  JsonText out(output.size() + output.size() / 2 + 64);
+  // The answer is about 1.6 times as long as Git's output (keys and quotes in, separators out).
+  // Reserving twice costs nothing for pages never written, and growing would copy the text
+  // into fresh pages, whose first touch is what costs most here.
+  JsonText out(output.size() * 2 + 64);
   out.begin_array();
   for_each_log_record(output, [&](const LogRecord& r) {
     out.begin_object();
