@@ -7,15 +7,20 @@
 #include "git/refs.h"
 #include "git/repository.h"
 #include "git/status.h"
+#include "text/json_text.h"
 
 namespace tarn {
 namespace git {
 namespace {
 
-// A text result (diffs, Base64) as it is, or the failure sentence.
-Outcome text_answer(Result<std::string> result) {
+// A text result (diffs, Base64) as one JSON string, or the failure sentence. Diffs run to
+// megabytes: written straight as JSON text rather than through a JSON value.
+Outcome text_answer(const Result<std::string>& result) {
   if (!result) return Outcome::failure(result.error());
-  return Outcome::success(std::move(*result));
+  const std::string& text = result.value();
+  JsonText out(text.size() + text.size() / 8 + 16);
+  out.string(text);
+  return Outcome::success_json_text(out.take());
 }
 
 template <class T>

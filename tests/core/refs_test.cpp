@@ -70,6 +70,11 @@ TEST(Branches, DetachedHeadAndEmptyRepository) {
 }
 
 TEST(Branches, ParserEdgeCases) {
+  EXPECT_EQ(branches_args(),
+            (std::vector<std::string>{"for-each-ref",
+                                      "--format=%(refname)%1f%(refname:short)%1f%(HEAD)%1f%(upstream:short)%1f%(upstream:"
+                                      "track,nobracket)%1f%(creatordate:unix)",
+                                      "refs/heads", "refs/remotes", "refs/tags"}));
   struct Case {
     const char* name;
     std::string line;

@@ -136,6 +136,7 @@ TEST(Status, ParserEdgeCases) {
       {"empty tokens skipped", "\0\0?? n.txt\0\0"s, {unstaged("n.txt", "untracked")}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_status(c.output), c.expected) << c.name;
+  EXPECT_EQ(status_args(), (std::vector<std::string>{"status", "--porcelain=v1", "-z", "--untracked-files=all"}));
   EXPECT_STREQ(status_name('T'), "typechange");
   EXPECT_STREQ(status_name('U'), "conflicted");
   EXPECT_STREQ(status_name('?'), "untracked");
