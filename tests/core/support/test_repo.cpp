@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -60,6 +61,45 @@ std::string TestRepo::commit_all(const std::string& message) const {
   auto hash = git({"rev-parse", "HEAD"});
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
   return hash;
+}
+
+std::string TestRepo::read(const std::string& relative) const { return read_file(path() + "/" + relative); }
+
+bool TestRepo::exists(const std::string& relative) const {
+  return std::filesystem::exists(std::filesystem::path(path()) / relative);
+}
+
+std::string TestRepo::commit_files(const std::map<std::string, std::optional<std::string>>& files,
+                                   const std::string& message) const {
+  for (const auto& [relative, content] : files) {
+    if (content) {
+      write(relative, *content);
+    } else {
+      std::filesystem::remove(std::filesystem::path(path()) / relative);
+    }
+  }
+  return commit_all(message);
+}
+
+std::string TestRepo::rev(const std::string& revision) const {
+  auto out = git({"rev-parse", "--verify", "-q", revision});
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string TestRepo::branch() const {
+  auto out = try_git({"symbolic-ref", "--short", "-q", "HEAD"}).out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void TestRepo::diverge(const std::string& file, const std::optional<std::string>& base,
+                       const std::optional<std::string>& ours, const std::optional<std::string>& theirs) const {
+  commit_files({{"readme.txt", "shared\n"}, {file, base}}, "base");
+  git({"switch", "-q", "-c", "side"});
+  commit_files({{file, theirs}}, "theirs: change " + file);
+  git({"switch", "-q", "main"});
+  commit_files({{file, ours}}, "ours: change " + file);
 }
 
 }  // namespace tarn::test

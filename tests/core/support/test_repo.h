@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,22 @@ class TestRepo {
   GitRun try_git(const std::vector<std::string>& args) const { return run_git_in(path(), args); }
 
   void write(const std::string& relative, const std::string& content) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
   // Stages everything and commits; returns the full hash of the new commit.
   std::string commit_all(const std::string& message) const;
+  // Writes each file (none deletes it), then commits everything.
+  std::string commit_files(const std::map<std::string, std::optional<std::string>>& files,
+                           const std::string& message) const;
+  // The full hash a revision names, or the current branch for "branch".
+  std::string rev(const std::string& revision) const;
+  std::string branch() const;
+
+  // Two lines of history that touch `file` differently, HEAD left on `main`: a base commit
+  // (skipped when `base` is none), then `theirs` on branch `side` and `ours` on `main`. A none
+  // side deletes the file. Merging `side` then stops on the file.
+  void diverge(const std::string& file, const std::optional<std::string>& base, const std::optional<std::string>& ours,
+               const std::optional<std::string>& theirs) const;
 
  private:
   TempFolder folder_;
