@@ -93,13 +93,26 @@ std::string TestRepo::branch() const {
   return out;
 }
 
+std::string TestRepo::one_line(const std::string& revision) const {
+  auto out = git({"log", "-1", "--format=%h %s", revision, "--"});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 void TestRepo::diverge(const std::string& file, const std::optional<std::string>& base,
                        const std::optional<std::string>& ours, const std::optional<std::string>& theirs) const {
   commit_files({{"readme.txt", "shared\n"}, {file, base}}, "base");
   git({"switch", "-q", "-c", "side"});
   commit_files({{file, theirs}}, "theirs: change " + file);
   git({"switch", "-q", "main"});
-  commit_files({{file, ours}}, "ours: change " + file);
+  // Empty when `ours` is what the base had, so the two lines still diverge.
+  if (ours) {
+    write(file, *ours);
+  } else {
+    std::filesystem::remove(std::filesystem::path(path()) / file);
+  }
+  git({"add", "-A"});
+  git({"commit", "-q", "--allow-empty", "-m", "ours: change " + file});
 }
 
 }  // namespace tarn::test

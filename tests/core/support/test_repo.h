@@ -41,10 +41,12 @@ class TestRepo {
   // The full hash a revision names, or the current branch for "branch".
   std::string rev(const std::string& revision) const;
   std::string branch() const;
+  // "<short hash> <subject>" of a commit.
+  std::string one_line(const std::string& revision) const;
 
-  // Two lines of history that touch `file` differently, HEAD left on `main`: a base commit
-  // (skipped when `base` is none), then `theirs` on branch `side` and `ours` on `main`. A none
-  // side deletes the file. Merging `side` then stops on the file.
+  // Two lines of history from one base commit (which also holds readme.txt and holds `file`
+  // unless `base` is none), HEAD left on `main`: `theirs` committed on branch `side`, then `ours`
+  // on `main`. A none side deletes the file. When the sides differ, merging `side` stops on it.
   void diverge(const std::string& file, const std::optional<std::string>& base, const std::optional<std::string>& ours,
                const std::optional<std::string>& theirs) const;
 
