@@ -6,8 +6,8 @@
 namespace tarn::git {
 namespace {
 
-Result<std::string> list_unmerged(const std::string& repo, const std::string& file) {
-  return run_git(direct_git(repo).with_env("GIT_LITERAL_PATHSPECS", "1"), {"ls-files", "-u", "-z", "--", file});
+Result<std::string> list_unmerged(const GitCommand& git, const std::string& file) {
+  return run_git(git, {"ls-files", "-u", "-z", "--", file});
 }
 
 std::string described_or(const std::string& repo, const std::string& reference, const std::string& fallback) {
@@ -72,7 +72,9 @@ std::optional<std::string> commit_description(const std::string& repo, const std
 }
 
 Result<ConflictInfo> get_conflict_info(const std::string& repo, const std::string& file) {
-  auto listed = list_unmerged(repo, file);
+  // Reading the conflict goes through the reading commands' Git; settling it through the
+  // changing commands' one.
+  auto listed = list_unmerged(direct_git(repo).with_env("GIT_LITERAL_PATHSPECS", "1"), file);
   if (!listed) return Result<ConflictInfo>::failure(listed.error());
   const auto present = scan_stages(parse_unmerged_entries(*listed));
   ConflictInfo info;
@@ -108,7 +110,8 @@ Changed resolve_conflict(const std::string& repo, const std::string& file, const
   const bool ours = side == "ours";
   const char digit = ours ? '2' : '3';
 
-  auto listed = list_unmerged(repo, file);
+  const auto git = path_list_git(repo);
+  auto listed = list_unmerged(git, file);
   if (!listed) return Changed::failure(listed.error());
   // Only records of this very path count: a folder's name would otherwise match the entries of
   // every conflicted file inside it, and the checkout below would reach files not in conflict.
@@ -124,7 +127,6 @@ Changed resolve_conflict(const std::string& repo, const std::string& file, const
   }
   if (!has_any) return Changed::failure(not_in_conflict_message(file));
 
-  const auto git = path_list_git(repo);
   if (has_side) {
     auto taken = run_git(git, {"checkout", ours ? "--ours" : "--theirs", "--", file});
     if (!taken) return Changed::failure(taken.error());
