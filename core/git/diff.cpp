@@ -1,5 +1,7 @@
 #include "git/diff.h"
 
+#include <variant>
+
 #include "git/runner.h"
 #include "text/utf8.h"
 
@@ -70,7 +72,16 @@ DiffCall commit_file_diff_call(const std::optional<std::string>& parent, const s
 
 Result<std::string> file_diff(const std::string& repo, const std::string& file, bool staged, bool untracked,
                               bool ignore_whitespace) {
-  return run(repo, file_diff_call(file, staged, untracked, ignore_whitespace));
+  const auto call = file_diff_call(file, staged, untracked, ignore_whitespace);
+  if (!untracked) return run(repo, call);
+  auto raw = run_git_raw(direct_git(repo), call.args);
+  // `--no-index` also exits with 1 when it cannot read the file ("error: Could not access
+  // ..."), with nothing on standard output; a real difference always prints its header.
+  if (auto* exit = std::get_if<platform::ChildExit>(&raw); exit && exit->code == 1 && exit->out.empty()) {
+    auto complaint = utf8_lossy(std::string_view(exit->err));
+    if (!trim_whitespace(complaint).empty()) return Result<std::string>::failure(std::string(trim_whitespace(complaint)));
+  }
+  return judge_run(std::move(raw), call.args, call.accepted);
 }
 
 Result<std::string> commit_file_diff(const std::string& repo, const std::string& hash, const std::string& file,

@@ -7,21 +7,26 @@
 #include "git/refs.h"
 #include "git/repository.h"
 #include "git/status.h"
+#include "text/json_text.h"
 
 namespace tarn {
 namespace git {
 namespace {
 
-// A text result (diffs, Base64) as it is, or the failure sentence.
-Outcome text_answer(Result<std::string> result) {
+// A text result (diffs, Base64) as one JSON string, or the failure sentence. Diffs run to
+// megabytes: written straight as JSON text rather than through a JSON value.
+Outcome text_answer(const Result<std::string>& result) {
   if (!result) return Outcome::failure(result.error());
-  return Outcome::success(std::move(*result));
+  const std::string& text = result.value();
+  JsonText out(text.size() + text.size() / 8 + 16);
+  out.string(text);
+  return Outcome::success_json_text(out.take());
 }
 
 template <class T>
 Outcome list_answer(Result<std::vector<T>> result) {
   if (!result) return Outcome::failure(result.error());
-  return Outcome::success(to_json(*result));
+  return Outcome::success_json_text(to_json_text(*result));
 }
 
 }  // namespace
@@ -41,7 +46,11 @@ Outcome repo_operation_command(const std::string& path) {
 
 Outcome get_status_command(const std::string& path) { return list_answer(read_status(path)); }
 
-Outcome get_log_command(const std::string& path, std::uint32_t limit) { return list_answer(read_log(path, limit)); }
+Outcome get_log_command(const std::string& path, std::uint32_t limit) {
+  auto text = read_log_json_text(path, limit);
+  if (!text) return Outcome::failure(text.error());
+  return Outcome::success_json_text(std::move(*text));
+}
 
 Outcome get_branches_command(const std::string& path) { return list_answer(read_branches(path)); }
 

@@ -23,16 +23,16 @@ void read_tracking(std::string_view track, BranchInfo& branch) {
 
 }  // namespace
 
-nlohmann::ordered_json BranchInfo::to_json() const {
-  nlohmann::ordered_json out;
-  out["name"] = name;
-  out["kind"] = kind;
-  out["isHead"] = is_head;
-  out["upstream"] = upstream ? nlohmann::ordered_json(*upstream) : nlohmann::ordered_json(nullptr);
-  out["ahead"] = ahead;
-  out["behind"] = behind;
-  out["updated"] = updated;
-  return out;
+void BranchInfo::write_json(JsonText& out) const {
+  out.begin_object();
+  out.key("name").string(name);
+  out.key("kind").string(kind);
+  out.key("isHead").boolean(is_head);
+  out.key("upstream").optional_string(upstream);
+  out.key("ahead").number(ahead);
+  out.key("behind").number(behind);
+  out.key("updated").number(updated);
+  out.end_object();
 }
 
 std::vector<std::string> branches_args() {
@@ -68,10 +68,12 @@ Result<std::vector<BranchInfo>> read_branches(const std::string& repo) {
   return Result<std::vector<BranchInfo>>::success(parse_branches(*out));
 }
 
-nlohmann::ordered_json to_json(const std::vector<BranchInfo>& branches) {
-  auto out = nlohmann::ordered_json::array();
-  for (const auto& b : branches) out.push_back(b.to_json());
-  return out;
+std::string to_json_text(const std::vector<BranchInfo>& branches) {
+  JsonText out(branches.size() * 160);
+  out.begin_array();
+  for (const auto& b : branches) b.write_json(out);
+  out.end_array();
+  return out.take();
 }
 
 }  // namespace tarn::git

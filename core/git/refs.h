@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "result.h"
+#include "text/json_text.h"
 
 namespace tarn::git {
 
@@ -21,7 +21,7 @@ struct BranchInfo {
   std::uint32_t behind = 0;
   std::int64_t updated = 0;             // creator date, Unix seconds
 
-  nlohmann::ordered_json to_json() const;
+  void write_json(JsonText& out) const;
 };
 
 // Arguments after the fixed leading ones.
@@ -33,6 +33,7 @@ std::vector<BranchInfo> parse_branches(std::string_view output);
 
 Result<std::vector<BranchInfo>> read_branches(const std::string& repo);
 
-nlohmann::ordered_json to_json(const std::vector<BranchInfo>& branches);
+// The list as the JSON text the interface receives.
+std::string to_json_text(const std::vector<BranchInfo>& branches);
 
 }  // namespace tarn::git

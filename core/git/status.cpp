@@ -20,13 +20,13 @@ bool is_unmerged(char x, char y) {
 
 }  // namespace
 
-nlohmann::ordered_json StatusEntry::to_json() const {
-  nlohmann::ordered_json out;
-  out["path"] = path;
-  out["oldPath"] = old_path ? nlohmann::ordered_json(*old_path) : nlohmann::ordered_json(nullptr);
-  out["status"] = status;
-  out["staged"] = staged;
-  return out;
+void StatusEntry::write_json(JsonText& out) const {
+  out.begin_object();
+  out.key("path").string(path);
+  out.key("oldPath").optional_string(old_path);
+  out.key("status").string(status);
+  out.key("staged").boolean(staged);
+  out.end_object();
 }
 
 bool StatusEntry::operator==(const StatusEntry& other) const {
@@ -82,10 +82,12 @@ Result<std::vector<StatusEntry>> read_status(const std::string& repo) {
   return Result<std::vector<StatusEntry>>::success(parse_status(*out));
 }
 
-nlohmann::ordered_json to_json(const std::vector<StatusEntry>& entries) {
-  auto out = nlohmann::ordered_json::array();
-  for (const auto& e : entries) out.push_back(e.to_json());
-  return out;
+std::string to_json_text(const std::vector<StatusEntry>& entries) {
+  JsonText out(entries.size() * 96);
+  out.begin_array();
+  for (const auto& e : entries) e.write_json(out);
+  out.end_array();
+  return out.take();
 }
 
 }  // namespace tarn::git

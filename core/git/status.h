@@ -1,12 +1,12 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "result.h"
+#include "text/json_text.h"
 
 namespace tarn::git {
 
@@ -18,7 +18,7 @@ struct StatusEntry {
   const char* status = "modified";      // a name from status_name
   bool staged = false;
 
-  nlohmann::ordered_json to_json() const;
+  void write_json(JsonText& out) const;
   bool operator==(const StatusEntry& other) const;
 };
 
@@ -34,6 +34,7 @@ std::vector<StatusEntry> parse_status(std::string_view output);
 
 Result<std::vector<StatusEntry>> read_status(const std::string& repo);
 
-nlohmann::ordered_json to_json(const std::vector<StatusEntry>& entries);
+// The list as the JSON text the interface receives.
+std::string to_json_text(const std::vector<StatusEntry>& entries);
 
 }  // namespace tarn::git

@@ -13,6 +13,6 @@ Outcome call(const std::string& name, const nlohmann::json& args) {
   return dispatcher.call(name, args);
 }
 
-std::string describe(const Outcome& outcome) { return (outcome.ok ? "ok " : "error ") + outcome.value.dump(); }
+std::string describe(const Outcome& outcome) { return (outcome.ok ? "ok " : "error ") + outcome.dump(); }
 
 }  // namespace tarn::test
