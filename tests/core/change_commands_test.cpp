@@ -9,6 +9,7 @@
 #include "bridge/dispatcher.h"
 #include "platform/child_process.h"
 #include "support/commands.h"
+#include "support/tarn_call.h"
 #include "support/test_repo.h"
 
 namespace tarn {
@@ -27,19 +28,7 @@ TEST(ChangeCommands, AllAreRegistered) {
     EXPECT_TRUE(d.has(name)) << name;
 }
 
-struct CallRun {
-  int code;
-  std::string out;
-};
-
-CallRun tarn_call(const std::string& command, const nlohmann::json& args) {
-  platform::ChildSpec spec;
-  spec.program = TARN_BINARY;
-  spec.args = {"call", command, args.dump()};
-  auto run = platform::run_child(spec);
-  auto& exit = std::get<platform::ChildExit>(run);
-  return {exit.code, exit.out};
-}
+using test::tarn_call;
 
 TEST(ChangeCommands, AnswerThroughTarnCall) {
   TestRepo repo;
