@@ -12,8 +12,8 @@ namespace tarn::test {
 TempFolder::TempFolder(const std::string& label) {
   const char* base = std::getenv("TARN_TEST_TMP");
   std::string root = base ? base : "/var/tmp";
-  std::vector<char> pattern((root + "/tarn-" + label + "-XXXXXX").c_str(),
-                            (root + "/tarn-" + label + "-XXXXXX").c_str() + root.size() + label.size() + 13);
+  const std::string templ = root + "/tarn-" + label + "-XXXXXX";
+  std::vector<char> pattern(templ.begin(), templ.end());
   pattern.push_back('\0');
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed under " + root);
   path_ = pattern.data();
