@@ -16,7 +16,9 @@ namespace {
 
 constexpr const char* kJson = "application/json";
 
-std::string dump(const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string dump(const nlohmann::ordered_json& v) {
+  return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -111,7 +113,7 @@ int run_serve_face(const std::vector<std::string>& args) {
     const auto args_it = body.find("args");
     const nlohmann::json call_args = args_it == body.end() ? nlohmann::json::object() : *args_it;
     const Outcome outcome = dispatcher.call(body["cmd"].get<std::string>(), call_args);
-    nlohmann::json answer = {{"ok", outcome.ok}};
+    nlohmann::ordered_json answer = {{"ok", outcome.ok}};
     answer[outcome.ok ? "value" : "error"] = outcome.value;
     res.set_content(dump(answer), kJson);
   });

@@ -65,7 +65,7 @@ TEST(Dispatcher, ListsOptionalsAndBooleans) {
   int runs = 0;
   auto d = sample_dispatcher(&runs);
   auto out = d.call("mixed", {{"files", {"a", "b"}}, {"start", nullptr}, {"force", true}});
-  EXPECT_EQ(out.value, nlohmann::json({{"files", {"a", "b"}}, {"start", "<none>"}, {"force", true}}));
+  EXPECT_EQ(out.value.dump(), R"({"files":["a","b"],"start":"<none>","force":true})");
   auto bad = d.call("mixed", {{"files", {"a", 1}}, {"force", true}});
   EXPECT_NE(bad.value.get<std::string>().find("`files`"), std::string::npos);
   auto not_bool = d.call("mixed", {{"files", nlohmann::json::array()}, {"force", "yes"}});
