@@ -3,7 +3,11 @@
 namespace tarn {
 
 void register_app_commands(Dispatcher& d);
+void register_remote_commands(Dispatcher& d);
 
-void register_all_commands(Dispatcher& d) { register_app_commands(d); }
+void register_all_commands(Dispatcher& d) {
+  register_app_commands(d);
+  register_remote_commands(d);
+}
 
 }  // namespace tarn
