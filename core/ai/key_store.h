@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/secret_store.h"
+
+namespace tarn::ai {
+
+// The secret-service entry of a provider's API key: service "app.tarn.desktop", account
+// "ai-" + provider id. Any id names its own entry; nothing checks it against the known ones.
+platform::SecretName key_entry(const std::string& provider);
+
+// Number of UTF-16 code units of valid UTF-8 text.
+std::size_t utf16_length(std::string_view text);
+
+// Stores the key trimmed of surrounding white space, replacing any earlier one. Returns the
+// sentence for the user when it could not be stored.
+std::optional<std::string> set_key(const std::string& provider, const std::string& key,
+                                   std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
+
+// Removes the key; a missing key is not a failure.
+std::optional<std::string> clear_key(const std::string& provider,
+                                     std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
+
+// The stored key exactly as stored, read afresh on every call; nothing when there is none,
+// it is only white space, or the store cannot be read.
+std::optional<std::string> lookup_key(const std::string& provider,
+                                      std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
+
+}  // namespace tarn::ai
