@@ -31,7 +31,7 @@ void register_store_commands(Dispatcher& d) {
   d.add("check_for_update", [](ArgReader&) -> CommandBody {
     return [] {
       auto checked = store::check_for_update(store::release_info_url());
-      return checked ? Outcome::success(nlohmann::json(*checked)) : Outcome::failure(checked.error());
+      return checked ? Outcome::success(std::move(*checked)) : Outcome::failure(checked.error());
     };
   });
   d.add("open_author_site", [](ArgReader&) -> CommandBody {

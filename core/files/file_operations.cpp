@@ -1,0 +1,89 @@
+#include "files/file_operations.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "files/repo_path.h"
+#include "platform/trash.h"
+
+namespace tarn::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string already_exists(const std::string& as_received) { return as_received + " already exists."; }
+
+// True when anything, a dangling link included, is at `path`.
+bool something_at(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
+}
+
+FileOpError create_parents(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (ec) return ec.message();
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileOpError create_file(const std::string& root, const std::string& file) {
+  const auto target = resolve_path_in_repo(root, file);
+  if (!target) return target.error();
+  if (auto failed = create_parents(*target)) return failed;
+  errno = 0;
+  // "x": fail rather than open a file that is already there; "e": not inherited by children.
+  std::FILE* f = std::fopen(target.value().c_str(), "wbxe");
+  if (!f) return errno == EEXIST ? already_exists(file) : std::string(std::strerror(errno));
+  if (std::fclose(f) != 0) return std::string(std::strerror(errno));
+  return std::nullopt;
+}
+
+FileOpError create_folder(const std::string& root, const std::string& folder) {
+  const auto target = resolve_path_in_repo(root, folder);
+  if (!target) return target.error();
+  if (something_at(*target)) return already_exists(folder);
+  std::error_code ec;
+  fs::create_directories(*target, ec);
+  if (ec) return ec.message();
+  return std::nullopt;
+}
+
+FileOpError rename_path(const std::string& root, const std::string& from, const std::string& to) {
+  const auto source = resolve_path_in_repo(root, from);
+  if (!source) return source.error();
+  const auto destination = resolve_path_in_repo(root, to);
+  if (!destination) return destination.error();
+  if (something_at(*destination)) return already_exists(to);
+  if (auto failed = create_parents(*destination)) return failed;
+  std::error_code ec;
+  fs::rename(*source, *destination, ec);
+  if (ec) return ec.message();
+  return std::nullopt;
+}
+
+FileOpError delete_path(const std::string& root, const std::string& target) {
+  const auto resolved = resolve_path_in_repo(root, target);
+  if (!resolved) return resolved.error();
+  if (auto failed = platform::move_to_trash(*resolved)) return "Couldn't move " + target + " to the trash: " + *failed;
+  return std::nullopt;
+}
+
+FileOpError write_file(const std::string& root, const std::string& file, const std::string& content) {
+  const auto target = resolve_path_in_repo(root, file);
+  if (!target) return target.error();
+  errno = 0;
+  std::FILE* f = std::fopen(target.value().c_str(), "wbe");
+  if (!f) return std::string(std::strerror(errno));
+  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  const int write_errno = errno;
+  if (std::fclose(f) != 0) return std::string(std::strerror(errno));
+  if (!written) return std::string(std::strerror(write_errno));
+  return std::nullopt;
+}
+
+}  // namespace tarn::files

@@ -1,0 +1,27 @@
+#include "platform/big_stack_thread.h"
+
+#include <pthread.h>
+
+namespace tarn::platform {
+namespace {
+
+void* run_work(void* arg) {
+  (*static_cast<const std::function<void()>*>(arg))();
+  return nullptr;
+}
+
+}  // namespace
+
+bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& work) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  const bool created = pthread_attr_setstacksize(&attr, stack_bytes) == 0 &&
+                       pthread_create(&thread, &attr, run_work, const_cast<std::function<void()>*>(&work)) == 0;
+  pthread_attr_destroy(&attr);
+  if (!created) return false;
+  pthread_join(thread, nullptr);
+  return true;
+}
+
+}  // namespace tarn::platform
