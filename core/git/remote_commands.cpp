@@ -2,6 +2,7 @@
 #include "git/credentials.h"
 #include "git/remote_ops.h"
 #include "git/sign_in_window.h"
+#include "git/web_links.h"
 
 namespace tarn {
 
@@ -37,6 +38,11 @@ void register_remote_commands(Dispatcher& d) {
     auto username = args.string("username");
     auto secret = args.string("secret");
     return [path, username, secret] { return store_credential(path, username, secret); };
+  });
+
+  d.add("open_url", [](ArgReader& args) -> CommandBody {
+    auto url = args.string("url");
+    return [url] { return open_url(url); };
   });
 
   // Without a window of its own (the browser and call faces) the sign-in page cannot be shown

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/open_in_browser.h"
 #include "text/code_points.h"
 
 namespace tarn::git {
@@ -58,6 +59,12 @@ bool is_absolute_web_address(std::string_view text) {
     }
   }
   return true;
+}
+
+Outcome open_url(const std::string& url) {
+  if (!is_web_link(url)) return Outcome::failure("That doesn't look like a web link.");
+  if (auto error = platform::open_in_browser(url)) return Outcome::failure("Couldn't open the browser (" + *error + ").");
+  return Outcome::success();
 }
 
 }  // namespace tarn::git

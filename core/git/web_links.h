@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "bridge/outcome.h"
 
 namespace tarn::git {
 
@@ -13,5 +16,8 @@ bool is_web_link(std::string_view text);
 // not empty (a bracketed IPv6 literal, or a name without forbidden characters) and, when a
 // port follows, a port of at most 65535.
 bool is_absolute_web_address(std::string_view text);
+
+// Hands a checked web link to the desktop's default browser and does not wait for it.
+Outcome open_url(const std::string& url);
 
 }  // namespace tarn::git
