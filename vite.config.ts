@@ -18,6 +18,15 @@ export default defineConfig({
     outDir: fileURLToPath(new URL('./build/ui-dist', import.meta.url)),
     emptyOutDir: true,
     target: 'es2022',
+    // A few grammars (C++, Emacs Lisp) are single chunks near 800 kB; each loads only when first used.
+    chunkSizeWarningLimit: 1000,
+    rolldownOptions: {
+      // The development page shows the shared graph and diff pieces before the views that host them exist.
+      input: {
+        main: fileURLToPath(new URL('./ui/index.html', import.meta.url)),
+        'graph-diff': fileURLToPath(new URL('./ui/dev/graph-diff.html', import.meta.url)),
+      },
+    },
   },
   // Under Vitest, resolve Svelte's browser build so components mount in the DOM
   // environment instead of rendering through the server build.

@@ -1,5 +1,6 @@
 import { mount } from 'svelte';
 import App from './App.svelte';
+import './fonts';
 import './app.css';
 import { installHttpShell } from './shell/http-shell';
 

@@ -69,6 +69,10 @@ FileOpError rename_path(const std::string& root, const std::string& from, const 
 FileOpError delete_path(const std::string& root, const std::string& target) {
   const auto resolved = resolve_path_in_repo(root, target);
   if (!resolved) return resolved.error();
+  // "." and the like name the repository itself, which is never a file of the project to trash.
+  if (fs::path(*resolved).lexically_normal() == fs::path(std::string(root)).lexically_normal() ||
+      fs::path(*resolved).lexically_normal() == (fs::path(std::string(root)) / "").lexically_normal())
+    return kStayInside;
   if (auto failed = platform::move_to_trash(*resolved)) return "Couldn't move " + target + " to the trash: " + *failed;
   return std::nullopt;
 }

@@ -109,6 +109,11 @@ TEST(FileOperations, DeleteFailuresCarryTheTrashText) {
   EXPECT_TRUE(missing->starts_with("Couldn't move nope to the trash: ")) << *missing;
   EXPECT_NE(missing->find("No such file or directory"), std::string::npos) << *missing;
   EXPECT_EQ(delete_path(repo.path(), "a/../.."), "Paths must stay inside the repository.");
+  // Names that resolve to the repository itself never send the whole repository to the trash.
+  for (const char* itself : {".", "./", "a/.."}) {
+    EXPECT_EQ(delete_path(repo.path(), itself), "Paths must stay inside the repository.") << itself;
+    EXPECT_TRUE(fs::is_directory(repo.path())) << itself;
+  }
 
   // A file system without a trash (tmpfs), where the machine has one mounted.
   std::error_code ec;

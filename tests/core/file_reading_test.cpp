@@ -91,7 +91,7 @@ TEST(FileReading, CommandsResolveThePathFirst) {
   register_all_commands(d);
   const auto content = d.call("read_file", {{"path", dir.path()}, {"file", "/a.txt"}});
   ASSERT_TRUE(content.ok) << content.value;
-  EXPECT_EQ(content.value, nlohmann::json({{"text", "hi\n"}, {"binary", false}, {"size", 3}, {"truncated", false}}));
+  EXPECT_EQ(content.value.dump(), R"({"text":"hi\n","binary":false,"size":3,"truncated":false})");
   EXPECT_EQ(d.call("read_file_base64", {{"path", dir.path()}, {"file", "a.txt"}}).value, "aGkK");
   for (const char* command : {"read_file", "read_file_base64"}) {
     const auto outside = d.call(command, {{"path", dir.path()}, {"file", "../a.txt"}});

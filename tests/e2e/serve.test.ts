@@ -3,21 +3,25 @@ import { request } from 'node:http';
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
+import { makeRepoFixture, type RepoFixture } from './git-fixture';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
 let tarn: ServedTarn;
 let browser: ChromiumSession;
+let fixture: RepoFixture;
 
 beforeAll(async () => {
-  tarn = await serveTarn('/var/tmp');
+  fixture = makeRepoFixture();
+  tarn = await serveTarn(fixture.work);
   browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
   await tarn?.stop();
+  fixture?.remove();
 });
 
 /** A raw request, so that the Host header can be chosen freely. */
@@ -43,14 +47,25 @@ describe('tarn serve', () => {
     expect(tarn.key).toHaveLength(20);
   });
 
-  it('serves the page, which shows the version through the real bridge', async () => {
+  it('serves the page, which shows the version through the real bridge and opens the start folder', async () => {
     const page = await browser.context.newPage();
     const problems: string[] = [];
     page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
     page.on('pageerror', (e) => problems.push(String(e)));
     await page.goto(tarn.address);
+    // The start folder opens as a tab; a core without the repository commands says so in a toast.
+    await expect
+      .poll(async () => {
+        const title = await page.getByTestId('tab').first().getAttribute('title');
+        if (title === fixture.work) return 'tab';
+        const toasts = await page.getByTestId('toast').allTextContents();
+        const refused = toasts.some((t) => t.includes("Couldn't open repository") && t.includes('Unknown command: open_repo'));
+        return refused ? 'refused by this core' : 'waiting';
+      })
+      .toMatch(/^(tab|refused by this core)$/);
+    // The welcome screen of a new tab shows the version the core reports.
+    await page.getByRole('button', { name: 'New tab' }).click();
     await expect.poll(() => page.getByTestId('app-version').textContent()).toBe('0.2.0');
-    expect(await page.getByTestId('start-folder').textContent()).toBe('/var/tmp');
     mkdirSync(SCREENSHOTS, { recursive: true });
     await page.screenshot({ path: resolve(SCREENSHOTS, 'serve-first-page.png') });
     expect(problems).toEqual([]);

@@ -1,0 +1,58 @@
+/**
+ * Benchmarked functions that keep their own sample times, so that two of them
+ * measured in one run can be printed as a ratio. Medians are compared: the
+ * machine is shared, and a mean follows whatever else happened to run.
+ */
+export interface Timed {
+  run: () => void | Promise<void>;
+  median: () => number;
+}
+
+function median(samples: number[]): number {
+  if (samples.length === 0) return NaN;
+  const sorted = [...samples].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+export function timed(fn: () => unknown): Timed {
+  const samples: number[] = [];
+  return {
+    run: () => {
+      const start = performance.now();
+      fn();
+      samples.push(performance.now() - start);
+    },
+    median: () => median(samples),
+  };
+}
+
+export function timedAsync(fn: () => Promise<unknown>): Timed {
+  const samples: number[] = [];
+  return {
+    run: async () => {
+      const start = performance.now();
+      await fn();
+      samples.push(performance.now() - start);
+    },
+    median: () => median(samples),
+  };
+}
+
+/**
+ * Bench options for the baseline, which runs after the measured function: once
+ * its timed run ends, the ratio of the two medians is printed against its goal.
+ * (Suite hooks do not run in benchmark mode, so the baseline's teardown does it.)
+ */
+export function printRatioAfter(name: string, measured: Timed, baseline: Timed, goal: number) {
+  return {
+    teardown: (_task: unknown, mode?: 'run' | 'warmup') => {
+      if (mode !== 'run') return;
+      const ratio = measured.median() / baseline.median();
+      const verdict = ratio <= goal ? 'within the goal' : 'OVER THE GOAL';
+      process.stdout.write(
+        `RATIO ${name}: ${ratio.toFixed(3)} (median ${measured.median().toFixed(3)} ms / ${baseline.median().toFixed(3)} ms; goal ≤ ${goal}, ${verdict})\n`,
+      );
+    },
+  };
+}

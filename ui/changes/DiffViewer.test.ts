@@ -1,0 +1,109 @@
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import DiffViewer from './DiffViewer.svelte';
+import { PLACEHOLDER_WIDTHS } from './diff-view.svelte';
+
+afterEach(() => {
+  document.body.innerHTML = '';
+});
+
+function render(props: Record<string, unknown>) {
+  const component = mount(DiffViewer, { target: document.body, props: { path: 'src/a.ts', diff: null, ...props } as never });
+  flushSync();
+  return () => unmount(component);
+}
+
+const text = (selector: string) => [...document.querySelectorAll(selector)].map((e) => e.textContent);
+
+const DIFF = `diff --git a/src/a.ts b/src/a.ts
+--- a/src/a.ts
++++ b/src/a.ts
+@@ -1,4 +1,2 @@
+-const a = 1;
+-const b = 2;
+-const c = 3;
++const a = 10;
+ export { a };
+`;
+
+describe('DiffViewer', () => {
+  it('shows ten placeholder bars while the first diff loads', () => {
+    const close = render({ loading: true });
+    expect(PLACEHOLDER_WIDTHS).toEqual([40, 77, 59, 41, 78, 60, 42, 79, 61, 43]);
+    expect(document.querySelectorAll('[data-testid="diff-placeholder"] .bar')).toHaveLength(10);
+    close();
+  });
+
+  it.each([
+    ['no diff', { diff: null }, 'Select a file to see its changes'],
+    ['a binary diff', { diff: 'diff --git a/i b/i\nBinary files a/i and b/i differ\n' }, 'Binary file, no text preview'],
+    ['a mode change only', { diff: 'diff --git a/s b/s\nold mode 100644\nnew mode 100755\n' }, 'No textual changes'],
+    [
+      'a whitespace-only change while whitespace is ignored',
+      { diff: 'diff --git a/s b/s\n', ignoreWhitespace: true },
+      'Only whitespace changed',
+    ],
+  ])('shows %s', (_name, props, message) => {
+    const close = render(props);
+    expect(text('.notice')).toEqual([message]);
+    close();
+  });
+
+  it('draws the unified table with counts, signs and numbers', () => {
+    const close = render({ diff: DIFF });
+    expect(text('.count')).toEqual(['+1', '\u22123']);
+    expect(text('.unified .hunk')).toEqual(['@@ -1,4 +1,2 @@']);
+    const rows = [...document.querySelectorAll('.unified tr.line')].map((tr) =>
+      [...tr.children].map((td) => td.textContent),
+    );
+    expect(rows).toEqual([
+      ['1', '', '\u2212', 'const a = 1;'],
+      ['2', '', '\u2212', 'const b = 2;'],
+      ['3', '', '\u2212', 'const c = 3;'],
+      ['', '1', '+', 'const a = 10;'],
+      ['4', '2', ' ', 'export { a };'],
+    ]);
+    expect(text('.unified .hl')).toEqual(['1', '10']);
+    close();
+  });
+
+  it('pairs three deletions with one addition in split mode, hatching the empty sides', async () => {
+    const close = render({ diff: DIFF, mode: 'split' });
+    const rows = [...document.querySelectorAll('.split tr.line')].map((tr) => [...tr.children].map((td) => td.textContent));
+    expect(rows).toEqual([
+      ['1', 'const a = 1;', '1', 'const a = 10;'],
+      ['2', 'const b = 2;', '', ''],
+      ['3', 'const c = 3;', '', ''],
+      ['4', 'export { a };', '2', 'export { a };'],
+    ]);
+    expect(document.querySelectorAll('.split td.empty')).toHaveLength(4);
+    close();
+  });
+
+  it('colours the code once the highlight arrives', async () => {
+    const close = render({ diff: DIFF });
+    await vi.waitFor(() => {
+      flushSync();
+      const keyword = [...document.querySelectorAll<HTMLElement>('.unified .code span')].find((s) => s.textContent === 'const');
+      expect(keyword?.style.color).toBe('var(--code-keyword)');
+    });
+    // The word marks survive the highlight.
+    expect(text('.unified .hl')).toEqual(['1', '10']);
+    close();
+  });
+
+  it('switches mode and whitespace through its own controls', () => {
+    const close = render({ diff: DIFF });
+    const button = (label: string) =>
+      [...document.querySelectorAll('button')].find((b) => b.textContent === label) as HTMLButtonElement;
+    expect(button('Ignore whitespace').title).toBe('Hide changes that are only whitespace or indentation');
+    button('Split').click();
+    flushSync();
+    expect(document.querySelector('.split')).not.toBeNull();
+    expect(button('Split').getAttribute('aria-pressed')).toBe('true');
+    button('Ignore whitespace').click();
+    flushSync();
+    expect(button('Ignore whitespace').getAttribute('aria-pressed')).toBe('true');
+    close();
+  });
+});

@@ -1,0 +1,79 @@
+import { describe, expect, it } from 'vitest';
+import { codeText, parseDiff, splitRows, type DiffLine } from './diff-parse';
+
+const HEADER = 'diff --git a/f.ts b/f.ts\nindex 1111111..2222222 100644\n--- a/f.ts\n+++ b/f.ts\n';
+
+const brief = (lines: DiffLine[]) => lines.map((l) => [l.kind, l.oldNo, l.newNo, l.code, l.text]);
+
+describe('parseDiff', () => {
+  it('numbers lines from the hunk header and skips the file headers', () => {
+    const parsed = parseDiff(`${HEADER}@@ -10,3 +10,3 @@ function f() {\n a\n-b\n+B\n c\n`);
+    expect(parsed).toMatchObject({ binary: false, adds: 1, dels: 1 });
+    expect(brief(parsed.lines)).toEqual([
+      ['hunk', null, null, -1, '@@ -10,3 +10,3 @@ function f() {'],
+      ['ctx', 10, 10, 0, 'a'],
+      ['del', 11, null, 1, 'b'],
+      ['add', null, 11, 2, 'B'],
+      ['ctx', 12, 12, 3, 'c'],
+    ]);
+  });
+
+  it('skips the no-newline marker and keeps the numbering', () => {
+    const parsed = parseDiff(`${HEADER}@@ -1,2 +1,2 @@\n one\n-two\n\\ No newline at end of file\n+two\n+three\n\\ No newline at end of file\n`);
+    expect(brief(parsed.lines).slice(1)).toEqual([
+      ['ctx', 1, 1, 0, 'one'],
+      ['del', 2, null, 1, 'two'],
+      ['add', null, 2, 2, 'two'],
+      ['add', null, 3, 3, 'three'],
+    ]);
+  });
+
+  it('starts both counters at the start when a side has no count', () => {
+    const parsed = parseDiff(`${HEADER}@@ -5 +5,2 @@\n-x\n+y\n+z\n`);
+    expect(brief(parsed.lines).slice(1)).toEqual([
+      ['del', 5, null, 0, 'x'],
+      ['add', null, 5, 1, 'y'],
+      ['add', null, 6, 2, 'z'],
+    ]);
+  });
+
+  it('counts from 0 after a header it cannot read', () => {
+    expect(brief(parseDiff('@@ weird @@\n+a\n').lines)[1]).toEqual(['add', null, 0, 0, 'a']);
+  });
+
+  it('gives no lines for a change of mode only', () => {
+    const parsed = parseDiff('diff --git a/run.sh b/run.sh\nold mode 100644\nnew mode 100755\n');
+    expect(parsed).toEqual({ lines: [], binary: false, adds: 0, dels: 0 });
+  });
+
+  it('marks a binary diff', () => {
+    const parsed = parseDiff('diff --git a/i.png b/i.png\nindex 1..2 100644\nBinary files a/i.png and b/i.png differ\n');
+    expect(parsed).toMatchObject({ binary: true, lines: [] });
+  });
+
+  it('joins the non-hunk lines for the highlighter', () => {
+    const parsed = parseDiff(`${HEADER}@@ -1 +1 @@\n-/* a\n+ * b */\n@@ -9 +9 @@\n x\n`);
+    expect(codeText(parsed.lines)).toBe('/* a\n * b */\nx');
+  });
+});
+
+describe('splitRows', () => {
+  it('pairs three deletions with one addition over three rows', () => {
+    const { lines } = parseDiff(`${HEADER}@@ -1,4 +1,2 @@\n-a\n-b\n-c\n+A\n d\n`);
+    expect(splitRows(lines)).toEqual([
+      { kind: 'hunk', line: 0 },
+      { kind: 'pair', left: 1, right: 4 },
+      { kind: 'pair', left: 2, right: null },
+      { kind: 'pair', left: 3, right: null },
+      { kind: 'pair', left: 5, right: 5 },
+    ]);
+  });
+
+  it('puts lone additions on the right only', () => {
+    const { lines } = parseDiff('@@ -1 +1,3 @@\n x\n+y\n+z\n');
+    expect(splitRows(lines).slice(2)).toEqual([
+      { kind: 'pair', left: null, right: 2 },
+      { kind: 'pair', left: null, right: 3 },
+    ]);
+  });
+});
