@@ -5,18 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "git/repository.h"
 #include "git/runner.h"
 #include "text/utf8.h"
 
 namespace tarn::git {
 namespace {
-
-// TODO: use the shared lookup once the repository module has it.
-std::string current_branch(const std::string& repo) {
-  auto out = run_git(direct_git(repo), {"symbolic-ref", "--short", "-q", "HEAD"}, {0, 1});
-  if (!out) return {};
-  return std::string(trim_whitespace(*out));
-}
 
 std::optional<std::string> remote_url(const std::string& repo, const std::string& remote) {
   auto out = run_git(plain_git(repo), {"remote", "get-url", remote});
@@ -52,9 +46,10 @@ std::filesystem::path parent_folder(const std::string& dest) {
 }  // namespace
 
 std::optional<std::string> choose_remote(const std::string& repo) {
-  const std::string branch = current_branch(repo);
-  if (!branch.empty()) {
-    if (auto configured = run_git(plain_git(repo), {"config", "branch." + branch + ".remote"})) {
+  // A failed lookup is treated like a detached HEAD: no branch setting to follow.
+  auto branch = current_branch(repo);
+  if (branch && !branch->empty()) {
+    if (auto configured = run_git(plain_git(repo), {"config", "branch." + *branch + ".remote"})) {
       const std::string name(trim_whitespace(*configured));
       // `.` names the repository itself: the branch follows a local branch.
       if (!name.empty() && name != ".") return name;
