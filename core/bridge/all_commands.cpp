@@ -8,6 +8,7 @@ void register_change_commands(Dispatcher& d);
 void register_file_commands(Dispatcher& d);
 void register_ai_commands(Dispatcher& d);
 void register_store_commands(Dispatcher& d);
+void register_remote_commands(Dispatcher& d);
 
 void register_all_commands(Dispatcher& d) {
   register_app_commands(d);
@@ -16,6 +17,7 @@ void register_all_commands(Dispatcher& d) {
   register_file_commands(d);
   register_ai_commands(d);
   register_store_commands(d);
+  register_remote_commands(d);
 }
 
 }  // namespace tarn

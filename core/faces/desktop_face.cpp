@@ -9,6 +9,7 @@
 #include "faces/ui_assets.h"
 #include "platform/big_stack_thread.h"
 #include "platform/gtk/desktop_window.h"
+#include "platform/gtk/sign_in_window.h"
 
 namespace tarn {
 namespace {
@@ -49,6 +50,7 @@ int run_desktop_face(const DesktopOptions& options) {
   launch.launch_key = make_launch_key();
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
+  git::register_sign_in_window_commands(dispatcher, platform::gtk::sign_in_window_host());
   launch.dispatcher = &dispatcher;
   launch.start_folder = options.start_folder;
   launch.automation = options.automation;

@@ -60,6 +60,23 @@ describe('HTTP bridge requests', () => {
     await expect(shell.invoke('status', {})).rejects.toEqual(expected);
   });
 
+  it('opens a sign-in page in a new tab once the core accepted its address', async () => {
+    const open = vi.fn(() => null);
+    vi.stubGlobal('open', open);
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":null}'));
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":false,"error":"That doesn\'t look like a web link."}'));
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":null}'));
+
+    await expect(shell.invoke('open_auth_window', { url: 'https://example.com/login', title: null })).resolves.toBeNull();
+    await expect(shell.invoke('open_auth_window', { url: 'file:///etc/passwd', title: null })).rejects.toBe(
+      "That doesn't look like a web link.",
+    );
+    await expect(shell.invoke('open_url', { url: 'https://example.com/' })).resolves.toBeNull();
+
+    expect(open).toHaveBeenCalledTimes(1);
+    expect(open).toHaveBeenCalledWith('https://example.com/login', '_blank', 'noopener,noreferrer');
+  });
+
   it('asks the server for the start folder', async () => {
     fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":"/home/u/repo"}'));
     fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":null}'));

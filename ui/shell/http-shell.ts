@@ -53,7 +53,15 @@ export function createHttpShell(key: string): TarnShell {
   }
 
   return {
-    invoke: (cmd, args) => post('/api/invoke', { cmd, args }),
+    invoke: async (cmd, args) => {
+      const value = await post('/api/invoke', { cmd, args });
+      // The server has no window to show a sign-in page in: the core only checks the
+      // address, and the page opens it in a new tab that gets no handle on this page.
+      if (cmd === 'open_auth_window' && typeof args.url === 'string') {
+        window.open(args.url, '_blank', 'noopener,noreferrer');
+      }
+      return value;
+    },
     minimize: async () => {},
     toggleMaximize: async () => {},
     close: async () => {},

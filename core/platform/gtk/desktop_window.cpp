@@ -456,6 +456,8 @@ void keep_running_while_open(GtkWindow* window) {
                    nullptr);
 }
 
+GtkWindow* main_gtk_window() { return main_window ? main_window->window : nullptr; }
+
 void prepare_environment() {
   // Neither the accessibility bus nor an autolaunched session bus may outlive the program.
   // With GTK's bridge off, WebKit's would only start the session's accessibility bus on

@@ -45,6 +45,9 @@ DesktopFailure run_desktop_window(const DesktopLaunch& launch);
 // The event loop runs until the last window handed here is destroyed.
 void keep_running_while_open(GtkWindow* window);
 
+// The main window while it exists, else null; main thread only.
+GtkWindow* main_gtk_window();
+
 // Delivers an application event to listeners on the main window's page. Safe from any thread;
 // dropped when no window of the program's own pages is showing.
 void emit_event(const std::string& name, const nlohmann::ordered_json& payload);

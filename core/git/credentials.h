@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "bridge/outcome.h"
+
+namespace tarn::git {
+
+// Asks the chosen remote for its HEAD: null when it answers, else a classified GitFailure.
+Outcome check_remote_access(const std::string& repo);
+
+// Hands a username and password or token for the chosen remote to Git's credential helper
+// through `git credential approve`. Neither value is kept, logged or returned.
+Outcome store_credential(const std::string& repo, const std::string& username, const std::string& secret);
+
+}  // namespace tarn::git

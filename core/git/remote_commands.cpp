@@ -1,0 +1,60 @@
+#include "bridge/dispatcher.h"
+#include "git/credentials.h"
+#include "git/remote_ops.h"
+#include "git/sign_in_window.h"
+#include "git/web_links.h"
+
+namespace tarn {
+
+void register_remote_commands(Dispatcher& d) {
+  using namespace git;
+  d.add("fetch", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    return [path] { return fetch(path); };
+  });
+  d.add("pull", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    return [path] { return pull(path); };
+  });
+  d.add("push", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    return [path] { return push(path); };
+  });
+  d.add("clone_repo", [](ArgReader& args) -> CommandBody {
+    auto url = args.string("url");
+    auto dest = args.string("dest");
+    return [url, dest] { return clone_repo(url, dest); };
+  });
+  d.add("init_repo", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    return [path] { return init_repo(path); };
+  });
+  d.add("check_remote_access", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    return [path] { return check_remote_access(path); };
+  });
+  d.add("store_credential", [](ArgReader& args) -> CommandBody {
+    auto path = args.string("path");
+    auto username = args.string("username");
+    auto secret = args.string("secret");
+    return [path, username, secret] { return store_credential(path, username, secret); };
+  });
+
+  d.add("open_url", [](ArgReader& args) -> CommandBody {
+    auto url = args.string("url");
+    return [url] { return open_url(url); };
+  });
+
+  // Without a window of its own (the browser and call faces) the sign-in page cannot be shown
+  // by the core: the address is checked and the page opens it in a tab of its browser. The
+  // desktop face replaces these three with its window.
+  d.add("open_auth_window", [](ArgReader& args) -> CommandBody {
+    auto url = args.string("url");
+    auto title = args.optional_string("title");
+    return [url, title] { return open_auth_window(url, title, nullptr); };
+  });
+  d.add("focus_auth_window", [](ArgReader&) -> CommandBody { return [] { return Outcome::success(false); }; });
+  d.add("close_auth_window", [](ArgReader&) -> CommandBody { return [] { return Outcome::success(); }; });
+}
+
+}  // namespace tarn

@@ -1,0 +1,144 @@
+#include "git/remote_ops.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "git/repository.h"
+#include "git/runner.h"
+#include "text/utf8.h"
+
+namespace tarn::git {
+namespace {
+
+std::optional<std::string> remote_url(const std::string& repo, const std::string& remote) {
+  auto out = run_git(plain_git(repo), {"remote", "get-url", remote});
+  if (!out) return std::nullopt;
+  return std::string(trim_whitespace(*out));
+}
+
+// The count printed by `rev-list --count`: decimal, an optional leading `+`, within 32 bits.
+std::optional<unsigned long> parse_count(std::string_view text) {
+  text = trim_whitespace(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+Outcome from_call(const std::optional<GitFailure>& failure) {
+  if (failure) return Outcome::failure_value(failure->to_json());
+  return Outcome::success();
+}
+
+// The folder that holds `dest`, read the way a path's parent is read when the path ends in
+// separators; empty when there is none.
+std::filesystem::path parent_folder(const std::string& dest) {
+  std::string trimmed = dest;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  if (trimmed == "/") return {};
+  return std::filesystem::path(trimmed).parent_path();
+}
+
+}  // namespace
+
+std::optional<std::string> choose_remote(const std::string& repo) {
+  // A failed lookup is treated like a detached HEAD: no branch setting to follow.
+  auto branch = current_branch(repo);
+  if (branch && !branch->empty()) {
+    if (auto configured = run_git(plain_git(repo), {"config", "branch." + *branch + ".remote"})) {
+      const std::string name(trim_whitespace(*configured));
+      // `.` names the repository itself: the branch follows a local branch.
+      if (!name.empty() && name != ".") return name;
+    }
+  }
+  auto remotes = run_git(plain_git(repo), {"remote"});
+  if (!remotes) return std::nullopt;
+  std::optional<std::string> first;
+  std::string_view rest = *remotes;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line == "origin") return std::string(line);
+    if (!first) first = std::string(line);
+  }
+  return first;
+}
+
+GitFailure classify_failure(const std::string& repo, std::string message) {
+  auto remote = choose_remote(repo);
+  std::optional<std::string> url;
+  if (remote) url = remote_url(repo, *remote);
+  return classify(std::move(message), std::move(remote), std::move(url));
+}
+
+std::optional<GitFailure> classified_git_call(const std::string& repo, const std::vector<std::string>& args) {
+  auto out = run_git(plain_git(repo), args);
+  if (out) return std::nullopt;
+  return classify_failure(repo, out.error());
+}
+
+std::string not_pushed_message(unsigned long commits) {
+  return "Git reported success, but " + std::to_string(commits) + " commit" + (commits == 1 ? " is" : "s are") +
+         " still not on the remote.";
+}
+
+Outcome fetch(const std::string& repo) { return from_call(classified_git_call(repo, {"fetch", "--all", "--prune"})); }
+
+Outcome pull(const std::string& repo) { return from_call(classified_git_call(repo, {"pull"})); }
+
+Outcome push(const std::string& repo) {
+  const bool has_upstream = run_git(plain_git(repo), {"rev-parse", "--abbrev-ref", "@{u}"}).ok();
+  std::optional<GitFailure> failure;
+  if (has_upstream) {
+    failure = classified_git_call(repo, {"push"});
+  } else {
+    const auto remote = choose_remote(repo);
+    if (!remote) return Outcome::failure_value(plain_failure("This repository has no remote to push to.").to_json());
+    // Publishes the branch under its own name and records the upstream for later pushes.
+    failure = classified_git_call(repo, {"push", "-u", *remote, "HEAD"});
+  }
+  if (failure) return Outcome::failure_value(failure->to_json());
+
+  // Git can end with success while the upstream still lacks commits (a push that went to
+  // another branch, an interrupted helper); a check that cannot run changes nothing.
+  auto ahead = run_git(plain_git(repo), {"rev-list", "--count", "@{u}..HEAD"});
+  if (!ahead) return Outcome::success();
+  const auto count = parse_count(*ahead);
+  if (!count || *count == 0) return Outcome::success();
+  GitFailure not_pushed = classify_failure(repo, not_pushed_message(*count));
+  not_pushed.kind = "not-pushed";
+  return Outcome::failure_value(not_pushed.to_json());
+}
+
+Outcome clone_repo(const std::string& url, const std::string& dest) {
+  std::error_code ec;
+  if (std::filesystem::exists(dest, ec) && !ec) {
+    std::filesystem::directory_iterator entries(dest, ec);
+    if (ec || entries != std::filesystem::directory_iterator())
+      return Outcome::failure(dest + " already exists and is not empty.");
+  }
+  const auto parent = parent_folder(dest);
+  if (parent.empty()) return Outcome::failure("Choose a folder to clone into.");
+  std::filesystem::create_directories(parent, ec);
+  if (ec) return Outcome::failure(ec.message());
+  // `--` keeps a URL that begins with `-` from being read as an option.
+  auto out = run_git(plain_git(parent.string()), {"clone", "--", url, dest});
+  if (!out) return Outcome::failure(out.error());
+  return Outcome::success(dest);
+}
+
+Outcome init_repo(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return Outcome::failure("Couldn't create the folder: " + ec.message());
+  auto out = run_git(plain_git(folder), {"init"});
+  if (!out) return Outcome::failure(out.error());
+  return Outcome::success();
+}
+
+}  // namespace tarn::git

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/outcome.h"
+#include "git/failure_classification.h"
+
+namespace tarn::git {
+
+// The remote an operation on the current branch talks to: the branch's configured remote
+// (unless it is the local `.`), else `origin` when it exists, else the first remote.
+std::optional<std::string> choose_remote(const std::string& repo);
+
+// Classifies a failed remote operation's text, finding the remote and its URL through Git.
+GitFailure classify_failure(const std::string& repo, std::string message);
+
+// Runs a Git command that talks to a remote; a failure comes back classified.
+std::optional<GitFailure> classified_git_call(const std::string& repo, const std::vector<std::string>& args);
+
+// The text of the push check that found commits still missing on the remote.
+std::string not_pushed_message(unsigned long commits);
+
+Outcome fetch(const std::string& repo);
+Outcome pull(const std::string& repo);
+Outcome push(const std::string& repo);
+Outcome clone_repo(const std::string& url, const std::string& dest);
+Outcome init_repo(const std::string& folder);
+
+}  // namespace tarn::git
