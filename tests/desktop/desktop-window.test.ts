@@ -65,13 +65,14 @@ describe('the desktop window', () => {
     const s = session!;
     await s.navigate(OWN_PAGE);
     // The start folder opens as a tab; the welcome screen of a new tab shows the version.
-    await waitFor('the new-tab button', async () =>
-      (await s.run(async () => {
+    await waitFor('the new-tab button', async () => {
+      const clicked = await s.run(async () => {
         const button = document.querySelector<HTMLButtonElement>('button[aria-label="New tab"]');
         button?.click();
-        return button ? true : null;
-      })).value ?? undefined,
-    );
+        return button !== null;
+      });
+      return clicked.ok && clicked.value === true ? true : undefined;
+    });
     const version = await waitFor('the version on the page', async () => {
       const text = await s.text('[data-testid="app-version"]');
       return text === '' ? undefined : text;
