@@ -180,7 +180,9 @@ async function measureOpen() {
       const opened = await page.evaluate(() => window.__bench.opened);
       if (profiling) await profiling.stop();
       const tab = page.getByTestId('tab').filter({ hasText: basename(REPO) });
-      await tab.getByRole('button', { name: 'Close tab' }).click({ force: true });
+      // A tab with changes shows its count where the close button appears on hover.
+      await tab.hover();
+      await tab.getByRole('button', { name: 'Close tab' }).click();
       await waitFor('the welcome screen', async () =>
         (await page.getByRole('button', { name: 'Open repository' }).count()) > 0 ? true : undefined,
       );
