@@ -71,7 +71,6 @@ function instrument(repo) {
   let real;
   let current = null;
   const bench = {
-    reads: null,
     opened: null,
     nextOpen() {
       this.opened = new Promise((done) => (current = { start: 0, reads: [], done }));
