@@ -25,3 +25,7 @@ fi
 
 # The interface's benchmarks (Vitest bench), each printing its ratio.
 npm run --silent bench:ui
+
+# Opening the bench repository in the interface (ratio against its reads), and the desktop
+# window's memory with it open; in an X server of its own.
+TARN_BINARY=$PWD/$build/cmake/tarn scripts/with-desktop-session.sh node bench/ui-open.mjs

@@ -111,10 +111,13 @@ export interface RunningDriver {
   stop(): Promise<void>;
 }
 
-/** Starts WebKitWebDriver on a free loopback port and waits until it accepts sessions. */
-export async function startDriver(): Promise<RunningDriver> {
+/**
+ * Starts WebKitWebDriver on a free loopback port and waits until it accepts sessions. The
+ * programs it starts inherit `env` (by default this process's environment).
+ */
+export async function startDriver(env: NodeJS.ProcessEnv = process.env): Promise<RunningDriver> {
   const port = await freePort();
-  const child = spawn(WEBDRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(WEBDRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'pipe', 'pipe'], env });
   let output = '';
   child.stdout!.on('data', (chunk) => (output += chunk));
   child.stderr!.on('data', (chunk) => (output += chunk));

@@ -345,8 +345,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 // ---- The main window -------------------------------------------------------------------
 
 WebKitWebContext* make_context(MainWindow* w) {
-  // A driven session starts from nothing and leaves nothing behind in the user's own data.
-  WebKitWebContext* context = w->launch->automation ? webkit_web_context_new_ephemeral() : webkit_web_context_new();
+  // Driven sessions keep their page data in the same per-user place as normal runs, so a
+  // driven restart sees what the last run stored; whoever drives the program chooses that
+  // place through XDG_DATA_HOME (the tests give each run a folder of its own).
+  WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, kScheme, serve_own_page, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
