@@ -76,8 +76,8 @@ describe('welcome screen', () => {
     await page.getByRole('button', { name: 'Open repository' }).click();
     await expect.poll(() => page.getByTestId('toolbar-branch').textContent()).toContain('main');
     expect(await page.getByTestId('tab').textContent()).toContain('orbit');
-    expect(await page.getByTestId('badge-push').textContent()).toBe('1');
-    expect(await page.getByTestId('placeholder-history').textContent()).toContain('67 commits loaded');
+    await expect.poll(() => page.getByTestId('badge-push').textContent()).toBe('1');
+    await expect.poll(() => page.getByTestId('placeholder-history').textContent()).toContain('67 commits loaded');
     await page.getByRole('button', { name: 'New tab' }).click();
     await expect.poll(() => page.getByTestId('recent').count()).toBe(1);
     expect(await page.getByTestId('recent').textContent()).toContain('/home/demo/projects/orbit');

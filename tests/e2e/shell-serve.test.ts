@@ -148,7 +148,7 @@ describe('tarn serve with real repositories', () => {
     page.on('dialog', (d) => d.type() === 'confirm' && questions.push(d.message()));
     await banner.getByRole('button', { name: 'Abort' }).click();
     await toast('Merge aborted').waitFor();
-    expect(await banner.count()).toBe(0);
+    await expect.poll(() => banner.count()).toBe(0);
     expect(questions).toEqual(['Abort the merge? Your branch goes back to how it was before it started.']);
     expect(gitStatus(work, 'rev-parse', '-q', '--verify', 'MERGE_HEAD')).not.toBe(0);
 
@@ -161,7 +161,7 @@ describe('tarn serve with real repositories', () => {
     await expect.poll(() => banner.textContent()).toContain('Merge in progress · no conflicts left. Continue to finish it.');
     await banner.getByRole('button', { name: 'Continue' }).click();
     await toast('Merge completed').waitFor();
-    expect(await banner.count()).toBe(0);
+    await expect.poll(() => banner.count()).toBe(0);
     expect(git(work, 'log', '-1', '--format=%P').split(' ')).toHaveLength(2);
   });
 });
