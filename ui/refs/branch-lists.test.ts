@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BranchInfo } from '../shell/records';
-import { commitOfRef, dropTarget, fetchedAgo, groupBranches, sortTags, switcherGroups } from './branch-lists';
+import { commitOfRef, dropTarget, fetchedAgo, firstHighlight, groupBranches, sortTags, switcherGroups, switcherItems } from './branch-lists';
 
 function branch(name: string, extra: Partial<BranchInfo> = {}): BranchInfo {
   return { name, kind: 'local', isHead: false, upstream: null, ahead: 0, behind: 0, updated: 0, ...extra };
@@ -72,5 +72,26 @@ describe('drops and lookups', () => {
     expect(fetchedAgo(0, 59_000)).toBe('just now');
     expect(fetchedAgo(0, 5 * 60_000)).toBe('5 min ago');
     expect(fetchedAgo(0, 2.6 * 3_600_000)).toBe('3 h ago');
+  });
+});
+
+describe('switcherItems', () => {
+  const branches = [branch('main', { isHead: true }), branch('dev')];
+  const valid = (name: string) => !name.includes(' ');
+
+  it('offers to create a new valid name, last', () => {
+    const items = switcherItems(branches, 'new-thing', valid);
+    expect(items).toEqual([{ kind: 'create', name: 'new-thing' }]);
+    expect(firstHighlight(items)).toBe(0);
+  });
+
+  it('lists an existing name instead of offering it', () => {
+    const items = switcherItems(branches, 'dev', valid);
+    expect(items.map((i) => (i.kind === 'create' ? 'create' : i.entry.branch.name))).toEqual(['dev']);
+  });
+
+  it('offers nothing for an invalid name and starts past the current branch', () => {
+    expect(switcherItems(branches, 'a b', valid)).toEqual([]);
+    expect(firstHighlight(switcherItems(branches, '', valid))).toBe(1);
   });
 });

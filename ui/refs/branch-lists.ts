@@ -107,3 +107,25 @@ export function fetchedAgo(lastFetched: number, now: number): string {
   if (seconds < 3600) return `${Math.round(seconds / 60)} min ago`;
   return `${Math.round(seconds / 3600)} h ago`;
 }
+
+export type SwitcherItem = { kind: 'branch'; entry: SwitcherEntry; group: 'local' | 'remote' } | { kind: 'create'; name: string };
+
+/** Every row of the switcher in order, the create item last when the text is a new valid name. */
+export function switcherItems(branches: readonly BranchInfo[], query: string, nameValid: (name: string) => boolean): SwitcherItem[] {
+  const { local, remote } = switcherGroups(branches, query);
+  const items: SwitcherItem[] = [
+    ...local.map((entry) => ({ kind: 'branch' as const, entry, group: 'local' as const })),
+    ...remote.map((entry) => ({ kind: 'branch' as const, entry, group: 'remote' as const })),
+  ];
+  const name = query.trim();
+  if (name !== '' && nameValid(name) && !branches.some((b) => b.kind === 'local' && b.name === name)) {
+    items.push({ kind: 'create', name });
+  }
+  return items;
+}
+
+/** Where the highlight starts: the first item that is the create item or not the current branch. */
+export function firstHighlight(items: readonly SwitcherItem[]): number {
+  const i = items.findIndex((item) => item.kind === 'create' || !item.entry.branch.isHead);
+  return Math.max(0, i);
+}
