@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { imageBlobSpecs, isImagePath, scrollToShow, scrollToThird, shortSubject, visibleRange } from './rows';
+import { imageBlobSpecs, isImagePath, scrollToShow, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
 
 describe('rows', () => {
   it.each([
@@ -35,5 +35,13 @@ describe('rows', () => {
     expect(imageBlobSpecs('h', { path: 'a.png', oldPath: null, status: 'added' }, true).before).toBeNull();
     expect(imageBlobSpecs('h', { path: 'a.png', oldPath: null, status: 'modified' }, false).before).toBeNull();
     expect(imageBlobSpecs('h', { path: 'a.png', oldPath: null, status: 'deleted' }, true).after).toBeNull();
+  });
+});
+
+describe('splitShare', () => {
+  it('follows the pointer within its bounds', () => {
+    expect(splitShare(300, 100, 400, SPLIT_BELOW)).toBe(0.5);
+    expect(splitShare(100, 100, 400, SPLIT_BELOW)).toBe(0.2);
+    expect(splitShare(900, 100, 400, SPLIT_SIDE)).toBe(0.78);
   });
 });

@@ -48,3 +48,14 @@ export function imageBlobSpecs(
     after: file.status === 'deleted' ? null : `${hash}:${file.path}`,
   };
 }
+
+export const SPLIT_BELOW = { min: 0.2, max: 0.8 };
+export const SPLIT_SIDE = { min: 0.35, max: 0.78 };
+/** The details go to the right only in a view at least this wide. */
+export const SIDE_DETAILS_MIN = 1000;
+
+/** The list's share of the view while its splitter is dragged. */
+export function splitShare(pointer: number, start: number, size: number, range: { min: number; max: number }): number {
+  if (size <= 0) return range.min;
+  return Math.min(range.max, Math.max(range.min, (pointer - start) / size));
+}
