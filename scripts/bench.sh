@@ -1,6 +1,27 @@
 #!/usr/bin/env bash
-# Runs the core benchmarks. Data they need (large trees, repositories) is built under
-# build/ on first use and kept there.
+# Runs the core benchmarks: builds what they need when it is missing, then runs the one
+# benchmark binary, which prints each measurement with its counters (ratios against Git
+# measured in the same run).
+#
+#   scripts/bench.sh [extra Google Benchmark options, e.g. --benchmark_filter=Ratio/get_log]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec build/cmake/core_bench "$@"
+
+build=${BUILD:-build}
+binary=$build/cmake/core_bench
+if [ ! -x "$binary" ]; then
+  echo "No $binary: build first (make build)." >&2
+  exit 1
+fi
+
+# Fixtures, one block per benchmark family; each builds its data once and keeps it under $build.
+export TARN_BENCH_REPO=${TARN_BENCH_REPO:-$PWD/$build/bench-repo}
+if [ ! -d "$TARN_BENCH_REPO/.git" ]; then
+  echo "Building the bench repository in $TARN_BENCH_REPO (once; a few minutes)..."
+  bench/make-bench-repo.sh "$TARN_BENCH_REPO"
+fi
+
+"$binary" --benchmark_counters_tabular=true "$@"
+
+# The interface's benchmarks (Vitest bench), each printing its ratio.
+npm run --silent bench:ui

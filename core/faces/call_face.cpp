@@ -23,7 +23,7 @@ int run_call_face(const std::vector<std::string>& args) {
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
   const Outcome outcome = dispatcher.call(args[0], arguments);
-  std::cout << outcome.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  std::cout << outcome.dump() << std::endl;
   // Leave at once: a finished worker may still be unwinding, and there is nothing to tidy up.
   std::cout.flush();
   std::_Exit(outcome.ok ? 0 : 1);

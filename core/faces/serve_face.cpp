@@ -16,9 +16,7 @@ namespace {
 
 constexpr const char* kJson = "application/json";
 
-std::string dump(const nlohmann::ordered_json& v) {
-  return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
+std::string dump(const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -113,9 +111,10 @@ int run_serve_face(const std::vector<std::string>& args) {
     const auto args_it = body.find("args");
     const nlohmann::json call_args = args_it == body.end() ? nlohmann::json::object() : *args_it;
     const Outcome outcome = dispatcher.call(body["cmd"].get<std::string>(), call_args);
-    nlohmann::ordered_json answer = {{"ok", outcome.ok}};
-    answer[outcome.ok ? "value" : "error"] = outcome.value;
-    res.set_content(dump(answer), kJson);
+    // Spliced as text: a long answer is not parsed and written again.
+    const std::string answer =
+        std::string(outcome.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":") + outcome.dump() + "}";
+    res.set_content(answer, kJson);
   });
 
   server.Post("/api/shell", [&](const httplib::Request& req, httplib::Response& res) {

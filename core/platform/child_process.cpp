@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <map>
 #include <poll.h>
 #include <csignal>
@@ -18,6 +19,13 @@ namespace {
 
 // A child that closes its input early must not kill the whole program with SIGPIPE.
 const bool sigpipe_ignored = (::signal(SIGPIPE, SIG_IGN), true);
+
+// Every read of Git's output and every answer built from it is a buffer of up to a few MiB
+// (a 2000-commit log gives half a MiB of JSON). By default glibc maps each such buffer afresh
+// and unmaps it when freed, so all its pages fault in again on every call, which costs more
+// than writing them. Serving these sizes from the heap, and keeping freed memory for the
+// next call, avoids that.
+const bool allocator_tuned = (::mallopt(M_MMAP_THRESHOLD, 32 << 20), ::mallopt(M_TRIM_THRESHOLD, 64 << 20), true);
 
 struct Pipe {
   int read = -1, write = -1;

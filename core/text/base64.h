@@ -5,7 +5,7 @@
 
 namespace tarn {
 
-// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+// Standard alphabet, "=" padding, no line breaks.
 std::string base64_encode(std::string_view bytes);
 
 }  // namespace tarn

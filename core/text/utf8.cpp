@@ -86,6 +86,7 @@ std::string_view trim_whitespace(std::string_view text) {
   auto space_len_at = [&](std::size_t i) -> std::size_t {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+    if (c < 0x80) return 0;
     auto rest = text.substr(i);
     static constexpr std::string_view kMulti[] = {
         "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",

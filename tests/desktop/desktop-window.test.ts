@@ -64,6 +64,14 @@ describe('the desktop window', () => {
   it('shows the interface, whose version arrives through the keyed bridge', async () => {
     const s = session!;
     await s.navigate(OWN_PAGE);
+    // The start folder opens as a tab; the welcome screen of a new tab shows the version.
+    await waitFor('the new-tab button', async () =>
+      (await s.run(async () => {
+        const button = document.querySelector<HTMLButtonElement>('button[aria-label="New tab"]');
+        button?.click();
+        return button ? true : null;
+      })).value ?? undefined,
+    );
     const version = await waitFor('the version on the page', async () => {
       const text = await s.text('[data-testid="app-version"]');
       return text === '' ? undefined : text;
@@ -79,7 +87,6 @@ describe('the desktop window', () => {
       error: 'Unknown command: no_such_command',
     });
     expect(await s.run(() => window.__TARN_SHELL__!.startFolder())).toEqual({ ok: true, value: startFolder });
-    expect(await s.text('[data-testid="start-folder"]')).toBe(startFolder);
   });
 
   it('refuses every message that does not carry this launch key', async () => {

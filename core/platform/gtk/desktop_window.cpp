@@ -107,7 +107,9 @@ struct TextOnMainThread {
 // Called on the worker that ran the body: the answer is encoded there, and only handed to
 // WebKit on the main thread.
 void answer_from_worker(PendingReply* pending, const Outcome& outcome) {
-  auto* delivery = new TextOnMainThread{pending, answer_json(outcome.ok, outcome.value)};
+  // Spliced as text: a long answer the body already wrote as JSON is not parsed again.
+  auto* delivery = new TextOnMainThread{
+      pending, std::string(outcome.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":") + outcome.dump() + "}"};
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {

@@ -42,6 +42,15 @@ TestRepo::TestRepo(bool bare) : folder_(bare ? "bare" : "repo") {
   git({"config", "core.autocrlf", "false"});
 }
 
+TestRepo::TestRepo(const CloneOf& clone) : folder_("clone") {
+  auto run = run_git_in(folder_.path(), {"clone", "-q", clone.source, "."});
+  EXPECT_EQ(run.code, 0) << "git clone failed: " << run.err;
+  git({"config", "user.name", "Ada Tester"});
+  git({"config", "user.email", "ada@example.com"});
+  git({"config", "commit.gpgsign", "false"});
+  git({"config", "core.autocrlf", "false"});
+}
+
 std::string TestRepo::git(const std::vector<std::string>& args) const {
   auto run = run_git_in(path(), args);
   std::string joined;
@@ -57,9 +66,36 @@ void TestRepo::write(const std::string& relative, const std::string& content) co
 std::string TestRepo::commit_all(const std::string& message) const {
   git({"add", "-A"});
   git({"commit", "-q", "-m", message});
-  auto hash = git({"rev-parse", "HEAD"});
+  return rev("HEAD");
+}
+
+std::string TestRepo::rev(const std::string& revision) const {
+  auto hash = git({"rev-parse", "--verify", "-q", revision});
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
   return hash;
+}
+
+void TestRepo::make_every_conflict() const {
+  write("uu.txt", "base\n");
+  write("ud.txt", "keep\n");
+  write("du.txt", "keep\n");
+  write("r.txt", "one\ntwo\nthree\nfour\n");
+  commit_all("base");
+  git({"switch", "-q", "-c", "theirs"});
+  write("uu.txt", "theirs\n");
+  write("aa.txt", "theirs\n");
+  git({"rm", "-q", "ud.txt"});
+  write("du.txt", "changed by them\n");
+  git({"mv", "r.txt", "c.txt"});
+  commit_all("their side");
+  git({"switch", "-q", "main"});
+  write("uu.txt", "ours\n");
+  write("aa.txt", "ours\n");
+  write("ud.txt", "changed by us\n");
+  git({"rm", "-q", "du.txt"});
+  git({"mv", "r.txt", "b.txt"});
+  commit_all("our side");
+  EXPECT_EQ(try_git({"merge", "theirs"}).code, 1);
 }
 
 }  // namespace tarn::test

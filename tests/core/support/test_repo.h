@@ -21,6 +21,11 @@ GitRun run_git_in(const std::string& folder, const std::vector<std::string>& arg
 class TestRepo {
  public:
   explicit TestRepo(bool bare = false);
+  // A clone of `source` (a folder path), with the same fixed identity.
+  struct CloneOf {
+    std::string source;
+  };
+  explicit TestRepo(const CloneOf& clone);
   const std::string& path() const { return folder_.path(); }
 
   // Runs git and fails the test unless it exits with 0; returns standard output.
@@ -31,6 +36,13 @@ class TestRepo {
   void write(const std::string& relative, const std::string& content) const;
   // Stages everything and commits; returns the full hash of the new commit.
   std::string commit_all(const std::string& message) const;
+  // The full hash a revision names.
+  std::string rev(const std::string& revision) const;
+
+  // Leaves the repository in a merge stopped on conflicts of every unmerged kind, one file
+  // each: UU uu.txt, AA aa.txt, UD ud.txt, DU du.txt, and from a rename/rename conflict of
+  // r.txt: DD r.txt, AU b.txt, UA c.txt. Needs a repository without commits.
+  void make_every_conflict() const;
 
  private:
   TempFolder folder_;

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "git/diff.h"
+#include "git/reading_commands.h"
+#include "support/test_repo.h"
+
+namespace tarn::git {
+namespace {
+
+using test::TestRepo;
+using Strings = std::vector<std::string>;
+
+std::string ok_text(const Result<std::string>& r) {
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.ok() ? *r : std::string("<failed>");
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Diff, FileDiffArguments) {
+  struct Case {
+    bool staged, untracked, ignore_whitespace;
+    Strings args;
+    std::vector<int> accepted;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, {"diff", "--no-ext-diff", "-M", "--", "f.txt"}, {0}},
+      {true, false, false, {"diff", "--no-ext-diff", "-M", "--cached", "--", "f.txt"}, {0}},
+      {true, false, true, {"diff", "--no-ext-diff", "-M", "-w", "--cached", "--", "f.txt"}, {0}},
+      {false, false, true, {"diff", "--no-ext-diff", "-M", "-w", "--", "f.txt"}, {0}},
+      {true, true, true, {"diff", "--no-ext-diff", "--no-index", "--", "/dev/null", "f.txt"}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    const auto call = file_diff_call("f.txt", c.staged, c.untracked, c.ignore_whitespace);
+    EXPECT_EQ(call.args, c.args);
+    EXPECT_EQ(call.accepted, c.accepted);
+  }
+}
+
+TEST(Diff, CommitFileDiffArguments) {
+  EXPECT_EQ(commit_file_diff_call(std::string("p1"), "c1", "b.txt", std::string("a.txt"), true).args,
+            (Strings{"diff", "--no-ext-diff", "-w", "-M", "p1", "c1", "--", "b.txt", "a.txt"}));
+  EXPECT_EQ(commit_file_diff_call(std::string("p1"), "c1", "b.txt", std::nullopt, false).args,
+            (Strings{"diff", "--no-ext-diff", "-M", "p1", "c1", "--", "b.txt"}));
+  EXPECT_EQ(commit_file_diff_call(std::nullopt, "c1", "b.txt", std::nullopt, true).args,
+            (Strings{"show", "--no-ext-diff", "-w", "--format=", "c1", "--", "b.txt"}));
+  EXPECT_EQ(parse_first_parent("c1 p1 p2\n"), "p1");
+  EXPECT_EQ(parse_first_parent("c1\n"), std::nullopt);
+  EXPECT_EQ(parse_first_parent(""), std::nullopt);
+}
+
+TEST(Diff, WorkingTreeIndexAndUntrackedFiles) {
+  TestRepo repo;
+  repo.write("a.txt", "one\ntwo\n");
+  repo.commit_all("first");
+  repo.write("a.txt", "one\n  two\n");
+  repo.write("new file.txt", "fresh\nlines\n");
+
+  const auto unstaged = ok_text(file_diff(repo.path(), "a.txt", false, false, false));
+  EXPECT_TRUE(contains(unstaged, "-two\n+  two\n")) << unstaged;
+  EXPECT_EQ(ok_text(file_diff(repo.path(), "a.txt", false, false, true)), "");  // only white space changed
+  EXPECT_EQ(ok_text(file_diff(repo.path(), "a.txt", true, false, false)), "");  // nothing staged
+
+  // Git exits with 1 here, which counts as success.
+  const auto untracked = ok_text(file_diff(repo.path(), "new file.txt", false, true, false));
+  EXPECT_TRUE(contains(untracked, "new file mode")) << untracked;
+  // Git ends a name with a space by a tab on the ---/+++ lines.
+  EXPECT_TRUE(contains(untracked, "--- /dev/null\n+++ b/new file.txt\t\n@@ -0,0 +1,2 @@\n+fresh\n+lines\n")) << untracked;
+  repo.write("empty.txt", "");
+  EXPECT_TRUE(contains(ok_text(file_diff(repo.path(), "empty.txt", false, true, false)), "new file mode"));
+
+  // Git exits with 1 for this too, but prints no diff: it is a failure, with Git's text.
+  const auto missing = file_diff(repo.path(), "missing.txt", false, true, false);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "error: Could not access 'missing.txt'");
+}
+
+TEST(Diff, CommitFileDiffs) {
+  TestRepo repo;
+  repo.write("a.txt", "one\ntwo\nthree\nfour\nfive\n");
+  const auto root = repo.commit_all("root");
+  repo.git({"mv", "a.txt", "b.txt"});
+  repo.write("b.txt", "one\ntwo\nthree\nfour\nfive\nsix\n");
+  const auto renamed = repo.commit_all("rename and edit");
+
+  const auto whole = ok_text(commit_file_diff(repo.path(), root, "a.txt", std::nullopt, false));
+  EXPECT_EQ(whole.rfind("diff --git a/a.txt b/a.txt\nnew file mode 100644\n", 0), 0u) << whole;
+  EXPECT_TRUE(contains(whole, "+five\n"));
+
+  const auto rename = ok_text(commit_file_diff(repo.path(), renamed, "b.txt", std::string("a.txt"), false));
+  EXPECT_TRUE(contains(rename, "rename from a.txt\nrename to b.txt\n")) << rename;
+  EXPECT_TRUE(contains(rename, "+six\n")) << rename;
+
+  // A merge is compared with its first parent only.
+  repo.git({"switch", "-q", "-c", "side"});
+  repo.write("side.txt", "side\n");
+  repo.commit_all("side");
+  repo.git({"switch", "-q", "main"});
+  repo.write("main.txt", "main\n");
+  repo.commit_all("main");
+  repo.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
+  EXPECT_TRUE(contains(ok_text(commit_file_diff(repo.path(), "HEAD", "side.txt", std::nullopt, false)), "+side\n"));
+  EXPECT_EQ(ok_text(commit_file_diff(repo.path(), "HEAD", "main.txt", std::nullopt, false)), "");
+
+  const auto unknown = commit_file_diff(repo.path(), "0123456789abcdef0123456789abcdef01234567", "a.txt", std::nullopt, false);
+  EXPECT_FALSE(unknown.ok());
+  EXPECT_TRUE(contains(unknown.error(), "fatal: bad object")) << unknown.error();
+}
+
+TEST(Diff, ObjectNamesThatLookLikeOptionsAreRefused) {
+  TestRepo repo;
+  repo.write("a.txt", "a\n");
+  repo.commit_all("first");
+  const std::string trap = "--output=" + repo.path() + "/written.txt";
+  EXPECT_EQ(commit_patch(repo.path(), trap).error(), "This commit doesn't exist.");
+  EXPECT_EQ(commit_file_diff(repo.path(), trap, "a.txt", std::nullopt, false).error(), "This commit doesn't exist.");
+  EXPECT_FALSE(std::filesystem::exists(repo.path() + "/written.txt"));
+}
+
+TEST(Diff, StagedDiffHasStatisticsThenPatch) {
+  TestRepo repo;
+  repo.write("a.txt", "a\n");
+  repo.commit_all("first");
+  repo.write("a.txt", "b\n");
+  repo.git({"add", "a.txt"});
+  const auto text = ok_text(staged_diff(repo.path()));
+  EXPECT_EQ(text.rfind(" a.txt | 2 +-\n 1 file changed, 1 insertion(+), 1 deletion(-)\n\ndiff --git a/a.txt b/a.txt\n", 0),
+            0u)
+      << text;
+}
+
+TEST(Diff, WorkingDiff) {
+  struct Case {
+    const char* name;
+    bool with_commit, staged_file, untracked_file;
+    std::vector<std::string> expected_parts;  // in order
+    bool starts_with_tail;
+  };
+  const std::vector<Case> cases = {
+      {"no commits, staged file", false, true, false, {" s.txt ", "\n\ndiff --git", "+staged\n"}, false},
+      {"no commits, staged and untracked", false, true, true,
+       {" s.txt ", "+staged\n", "\nNew untracked files:\nu.txt\n"}, false},
+      {"only untracked files", true, false, true, {"\nNew untracked files:\nu.txt\n"}, true},
+      {"commit, staged and untracked", true, true, true, {" s.txt ", "+staged\n", "\nNew untracked files:\nu.txt\n"}, false},
+      {"clean", true, false, false, {}, false},
+  };
+  for (const auto& c : cases) {
+    TestRepo repo;
+    repo.write(".gitignore", "*.log\n");
+    repo.write("debug.log", "never listed\n");
+    if (c.with_commit) repo.commit_all("first");
+    if (!c.with_commit) repo.git({"add", ".gitignore"});
+    if (c.staged_file) {
+      repo.write("s.txt", "staged\n");
+      repo.git({"add", "s.txt"});
+    }
+    if (c.untracked_file) repo.write("u.txt", "untracked\n");
+    const auto text = ok_text(working_diff(repo.path()));
+    std::size_t at = 0;
+    for (const auto& part : c.expected_parts) {
+      const auto found = text.find(part, at);
+      ASSERT_NE(found, std::string::npos) << c.name << ": " << part << " in\n" << text;
+      at = found + part.size();
+    }
+    const std::string tail = "\nNew untracked files:\nu.txt\n";
+    if (c.untracked_file) {
+      EXPECT_EQ(at, text.size()) << c.name;  // the listing ends the text
+    }
+    if (c.starts_with_tail) {
+      EXPECT_EQ(text, tail) << c.name;
+    }
+    if (c.expected_parts.empty()) {
+      EXPECT_EQ(text, "") << c.name;
+    }
+    EXPECT_FALSE(contains(text, "debug.log")) << c.name;
+  }
+}
+
+TEST(Diff, CommitPatchHasTheFullerHeader) {
+  TestRepo repo;
+  repo.write("a.txt", "a\n");
+  const auto hash = repo.commit_all("Subject line\n\nBody text.");
+  const auto text = ok_text(commit_patch(repo.path(), hash));
+  EXPECT_EQ(text.rfind("commit " + hash + "\nAuthor:     Ada Tester <ada@example.com>\nAuthorDate: ", 0), 0u) << text;
+  EXPECT_TRUE(contains(text, "\nCommit:     Ada Tester <ada@example.com>\nCommitDate: ")) << text;
+  EXPECT_TRUE(contains(text, "\n    Subject line\n    \n    Body text.\n---\n a.txt | 1 +\n")) << text;
+  EXPECT_TRUE(contains(text, "diff --git a/a.txt b/a.txt\n")) << text;
+}
+
+}  // namespace
+}  // namespace tarn::git
