@@ -56,6 +56,13 @@ export class CommitDetailsState {
     );
   }
 
+  /** Reads the selected file's diff again when the whitespace choice changes. */
+  setIgnoreWhitespace(ignore: boolean): void {
+    if (ignore === this.#ignoreWhitespace) return;
+    this.#ignoreWhitespace = ignore;
+    if (this.selected && !this.isImage) this.select(this.selected);
+  }
+
   select(file: StatusEntry): void {
     this.selected = file;
     const request = ++this.#fileRequest;
