@@ -167,7 +167,8 @@ describe('history through tarn serve', () => {
     await openFolder(fixture.work);
     await row('Count to four').click();
     const details = page.getByTestId('commit-details');
-    await expect.poll(() => details.getByTestId('commit-file').allTextContents()).toEqual(['a.txt']);
+    await expect.poll(() => details.getByTestId('commit-file').getAttribute('title')).toBe('a.txt');
+    expect(await details.getByTestId('commit-file').count()).toBe(1);
     await expect.poll(() => details.textContent()).toContain('four');
   });
 
