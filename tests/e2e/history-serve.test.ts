@@ -251,6 +251,7 @@ describe('history through tarn serve', () => {
     await banner.waitFor();
     expect(await banner.textContent()).toContain('Viewing an older commit');
     expect(head(fixture.work)).toBe('HEAD');
+    await page.screenshot({ path: join(SCREENSHOTS, 'serve-detached-banner.png') });
     await banner.getByRole('button', { name: /^Back to / }).click();
     await expect.poll(() => head(fixture.work)).toBe('main');
     await banner.waitFor({ state: 'detached' });
