@@ -9,12 +9,33 @@ const UNITS: [Intl.RelativeTimeFormatUnit, number][] = [
   ['minute', 60],
 ];
 
+// Building an Intl formatter costs far more than using one, and the list formats a date per row.
+const formatters = new Map<string, Intl.RelativeTimeFormat | Intl.DateTimeFormat>();
+
+function relativeFormat(locale: string | undefined): Intl.RelativeTimeFormat {
+  const key = `r:${locale ?? ''}`;
+  let f = formatters.get(key);
+  if (!f) formatters.set(key, (f = new Intl.RelativeTimeFormat(locale, { numeric: 'auto' })));
+  return f as Intl.RelativeTimeFormat;
+}
+
+function dateFormat(kind: 'short' | 'full', locale: string | undefined): Intl.DateTimeFormat {
+  const key = `${kind}:${locale ?? ''}`;
+  let f = formatters.get(key);
+  if (!f) {
+    const options: Intl.DateTimeFormatOptions =
+      kind === 'short' ? { day: 'numeric', month: 'short', year: 'numeric' } : { dateStyle: 'medium', timeStyle: 'short' };
+    formatters.set(key, (f = new Intl.DateTimeFormat(locale, options)));
+  }
+  return f as Intl.DateTimeFormat;
+}
+
 /** "3 days ago", "yesterday", "just now": `timestamp` and `now` in seconds. */
 export function relativeTime(timestamp: number, now: number = Date.now() / 1000, locale?: string): string {
   const d = timestamp - now;
   for (const [unit, length] of UNITS) {
     if (length <= Math.abs(d)) {
-      return new Intl.RelativeTimeFormat(locale, { numeric: 'auto' }).format(Math.round(d / length), unit);
+      return relativeFormat(locale).format(Math.round(d / length), unit);
     }
   }
   return 'just now';
@@ -22,12 +43,12 @@ export function relativeTime(timestamp: number, now: number = Date.now() / 1000,
 
 /** Numeric day, short month, numeric year. */
 export function shortDate(timestamp: number, locale?: string): string {
-  return new Date(timestamp * 1000).toLocaleDateString(locale, { day: 'numeric', month: 'short', year: 'numeric' });
+  return dateFormat('short', locale).format(new Date(timestamp * 1000));
 }
 
 /** Medium date and short time. */
 export function dateTime(timestamp: number, locale?: string): string {
-  return new Date(timestamp * 1000).toLocaleString(locale, { dateStyle: 'medium', timeStyle: 'short' });
+  return dateFormat('full', locale).format(new Date(timestamp * 1000));
 }
 
 export function avatarHue(name: string, email: string): number {
