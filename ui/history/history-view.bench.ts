@@ -59,6 +59,11 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
   const page = await browser.context.newPage();
   page.on('dialog', (d) => void d.accept(REPO));
   await page.goto(tarn.address);
+  if (process.env.TARN_BENCH_SETTINGS) {
+    // For comparing looks: settings to start the page with, as JSON.
+    await page.evaluate((s) => localStorage.setItem('tarn.settings', s), process.env.TARN_BENCH_SETTINGS);
+    await page.reload();
+  }
   await page.getByRole('button', { name: 'Open repository' }).click();
   await page.getByTestId('commit-row').first().waitFor({ timeout: 120_000 });
   // Without a selection, so the list has the whole view.
