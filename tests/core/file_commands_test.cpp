@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/child_process.h"
+#include "support/tarn_call.h"
 #include "support/test_repo.h"
 
 namespace tarn {
@@ -21,12 +22,8 @@ struct CallResult {
 };
 
 CallResult tarn_call(const std::string& command, const nlohmann::json& args) {
-  platform::ChildSpec spec;
-  spec.program = TARN_BINARY;
-  spec.args = {"call", command, args.dump()};
-  auto run = platform::run_child(spec);
-  const auto& exit = std::get<platform::ChildExit>(run);
-  return {exit.code, nlohmann::json::parse(exit.out)};
+  auto run = test::tarn_call(command, args);
+  return {run.code, nlohmann::json::parse(run.out)};
 }
 
 // The eight commands answer through `tarn call`, one step after another on one repository.

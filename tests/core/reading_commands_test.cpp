@@ -4,6 +4,7 @@
 
 #include "bridge/dispatcher.h"
 #include "platform/child_process.h"
+#include "support/tarn_call.h"
 #include "support/test_repo.h"
 
 namespace tarn {
@@ -11,20 +12,7 @@ namespace {
 
 using test::TestRepo;
 
-struct CallRun {
-  int code;
-  std::string out;
-};
-
-// The whole path a page's call takes: argument decoding, the body on a worker, the JSON text.
-CallRun tarn_call(const std::string& command, const nlohmann::json& args) {
-  platform::ChildSpec spec;
-  spec.program = TARN_BINARY;
-  spec.args = {"call", command, args.dump()};
-  auto run = platform::run_child(spec);
-  auto& exit = std::get<platform::ChildExit>(run);
-  return {exit.code, exit.out};
-}
+using test::tarn_call;
 
 TEST(ReadingCommands, AllRegistered) {
   Dispatcher d;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -96,6 +97,52 @@ void TestRepo::make_every_conflict() const {
   git({"mv", "r.txt", "b.txt"});
   commit_all("our side");
   EXPECT_EQ(try_git({"merge", "theirs"}).code, 1);
+}
+
+std::string TestRepo::read(const std::string& relative) const { return read_file(path() + "/" + relative); }
+
+bool TestRepo::exists(const std::string& relative) const {
+  return std::filesystem::exists(std::filesystem::path(path()) / relative);
+}
+
+std::string TestRepo::commit_files(const std::map<std::string, std::optional<std::string>>& files,
+                                   const std::string& message) const {
+  for (const auto& [relative, content] : files) {
+    if (content) {
+      write(relative, *content);
+    } else {
+      std::filesystem::remove(std::filesystem::path(path()) / relative);
+    }
+  }
+  return commit_all(message);
+}
+
+std::string TestRepo::branch() const {
+  auto out = try_git({"symbolic-ref", "--short", "-q", "HEAD"}).out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string TestRepo::one_line(const std::string& revision) const {
+  auto out = git({"log", "-1", "--format=%h %s", revision, "--"});
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void TestRepo::diverge(const std::string& file, const std::optional<std::string>& base,
+                       const std::optional<std::string>& ours, const std::optional<std::string>& theirs) const {
+  commit_files({{"readme.txt", "shared\n"}, {file, base}}, "base");
+  git({"switch", "-q", "-c", "side"});
+  commit_files({{file, theirs}}, "theirs: change " + file);
+  git({"switch", "-q", "main"});
+  // Empty when `ours` is what the base had, so the two lines still diverge.
+  if (ours) {
+    write(file, *ours);
+  } else {
+    std::filesystem::remove(std::filesystem::path(path()) / file);
+  }
+  git({"add", "-A"});
+  git({"commit", "-q", "--allow-empty", "-m", "ours: change " + file});
 }
 
 }  // namespace tarn::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ class TestRepo {
   GitRun try_git(const std::vector<std::string>& args) const { return run_git_in(path(), args); }
 
   void write(const std::string& relative, const std::string& content) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
   // Stages everything and commits; returns the full hash of the new commit.
   std::string commit_all(const std::string& message) const;
   // The full hash a revision names.
@@ -43,6 +47,20 @@ class TestRepo {
   // each: UU uu.txt, AA aa.txt, UD ud.txt, DU du.txt, and from a rename/rename conflict of
   // r.txt: DD r.txt, AU b.txt, UA c.txt. Needs a repository without commits.
   void make_every_conflict() const;
+
+  // Writes each file (none deletes it), then commits everything.
+  std::string commit_files(const std::map<std::string, std::optional<std::string>>& files,
+                           const std::string& message) const;
+  // The current branch, empty when HEAD is detached.
+  std::string branch() const;
+  // "<short hash> <subject>" of a commit.
+  std::string one_line(const std::string& revision) const;
+
+  // Two lines of history from one base commit (which also holds readme.txt and holds `file`
+  // unless `base` is none), HEAD left on `main`: `theirs` committed on branch `side`, then `ours`
+  // on `main`. A none side deletes the file. When the sides differ, merging `side` stops on it.
+  void diverge(const std::string& file, const std::optional<std::string>& base, const std::optional<std::string>& ours,
+               const std::optional<std::string>& theirs) const;
 
  private:
   TempFolder folder_;

@@ -1,0 +1,39 @@
+#include "git/tags.h"
+
+namespace tarn::git {
+
+std::vector<std::string> create_tag_args(const std::string& name, const std::optional<std::string>& target,
+                                         const std::optional<std::string>& message) {
+  std::vector<std::string> args = {"tag"};
+  if (message && !is_blank(*message)) {
+    args.insert(args.end(), {"-a", "-m", *message});
+  }
+  args.push_back(name);
+  if (target && !target->empty()) args.push_back(*target);
+  return args;
+}
+
+std::string invalid_tag_name_message(const std::string& name) {
+  return quoted_name_message(name, " is not a valid tag name.");
+}
+
+Changed check_tag_name(const std::string& repo, const std::string& name) {
+  // `check-ref-format` passes a name such as "-d", which `git tag` refuses as a tag name but
+  // would first read as an option (`tag -d <target>` deletes the target tag).
+  if (name.starts_with('-') || !run_git(plain_git(repo), {"check-ref-format", "refs/tags/" + name})) {
+    return Changed::failure(invalid_tag_name_message(name));
+  }
+  return changed();
+}
+
+Changed create_tag(const std::string& repo, const std::string& name, const std::optional<std::string>& target,
+                   const std::optional<std::string>& message) {
+  if (auto valid = check_tag_name(repo, name); !valid) return valid;
+  return changed_by(run_git(plain_git(repo), create_tag_args(name, target, message)));
+}
+
+Changed delete_tag(const std::string& repo, const std::string& name) {
+  return changed_by(run_git(plain_git(repo), {"tag", "-d", name}));
+}
+
+}  // namespace tarn::git
