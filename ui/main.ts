@@ -2,9 +2,18 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 import './fonts';
 import './app.css';
+import { layoutGraph } from './history/graph-layout';
+import { computeSync } from './history/sync';
+import { refDialogs } from './refs/ref-dialogs';
+import { installCreateDialogs } from './shell/create-dialogs';
+import { installHistoryHooks } from './shell/history-hooks';
 import { installHttpShell } from './shell/http-shell';
+import type { BranchInfo } from './shell/records';
+import { app, chrome } from './shell/session';
 
 installHttpShell();
+installHistoryHooks({ layoutGraph, computeSync: (commits, branches) => computeSync(commits, branches as BranchInfo[]) });
+installCreateDialogs(refDialogs(app, chrome));
 
 const target = document.getElementById('app');
 if (!target) throw new Error('The page has no #app element.');

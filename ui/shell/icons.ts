@@ -35,6 +35,14 @@ export const ICONS = {
   more: ['M12 12h.01', 'M19 12h.01', 'M5 12h.01'],
   trash: ['M4 7h16', 'M10 11v6', 'M14 11v6', 'M6 7l1 13h10l1-13', 'M9 7V4h6v3'],
   layers: ['M12 3l9 5-9 5-9-5z', 'M3 13l9 5 9-5'],
+  cloud: ['M7 18a5 5 0 0 1-.6-9.96A6 6 0 0 1 18 9.5a4.25 4.25 0 0 1-.5 8.5z'],
+  cloudDown: ['M7 17a5 5 0 0 1-.6-9.96A6 6 0 0 1 18 8.5a4.25 4.25 0 0 1 1 8.2', 'M12 12v9', 'M9 18l3 3 3-3'],
+  checks: ['M2 12l5 5 9-10', 'M12 16l1 1 9-10'],
+  merge: ['M6 3v18', 'M6 9a9 9 0 0 0 9 9', 'M18 21a3 3 0 1 0 0-6 3 3 0 0 0 0 6z'],
+  arrowLeft: ['M19 12H5', 'M11 6l-6 6 6 6'],
+  copy: ['M9 9h11v11H9z', 'M5 15H4V4h11v1'],
+  folderClosed: ['M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z'],
+  chevronRight: ['M9 6l6 6-6 6'],
 } as const;
 
 export type IconName = keyof typeof ICONS;

@@ -1,0 +1,77 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, it } from 'vitest';
+import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import type { CommitInfo, StatusEntry } from '../shell/records';
+import { CommitDetailsState } from './commit-details.svelte';
+
+const PATH = '/work/repo';
+const COMMIT: CommitInfo = {
+  hash: 'c0ffee',
+  shortHash: 'c0ffee',
+  parents: ['p1'],
+  author: 'A',
+  email: 'a@x',
+  timestamp: 1,
+  subject: 'Subject',
+  refs: [],
+};
+const file = (path: string, status: StatusEntry['status'] = 'modified'): StatusEntry => ({ path, oldPath: null, status, staged: false });
+const settle = () => new Promise((r) => setTimeout(r, 0));
+
+let core: FakeCore;
+afterEach(() => core.remove());
+
+describe('CommitDetailsState', () => {
+  it('selects the first file when the list arrives and reads its diff', async () => {
+    core = installFakeCore({
+      get_commit_people: () => {
+        throw 'no people';
+      },
+      get_commit_files: () => [file('a.txt'), file('b.txt')],
+      get_commit_file_diff: (a) => `diff of ${a.file}`,
+    });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.load();
+    await settle();
+    expect(details.selected?.path).toBe('a.txt');
+    expect(details.diff).toBe('diff of a.txt');
+    expect(details.people).toBeNull();
+  });
+
+  it('drops a diff that arrives after another file was chosen', async () => {
+    const slow = deferred<string>();
+    core = installFakeCore({ get_commit_file_diff: (a) => (a.file === 'a.txt' ? slow.promise : 'diff of b') });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.select(file('a.txt'));
+    details.select(file('b.txt'));
+    await settle();
+    slow.resolve('diff of a');
+    await settle();
+    expect(details.diff).toBe('diff of b');
+  });
+
+  it('reads both sides of a picture by blob name, and nothing after disposal', async () => {
+    core = installFakeCore({ read_blob_base64: (a) => `blob ${a.spec}`, get_commit_files: () => [file('new.png', 'added')] });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.select(file('logo.PNG'));
+    expect(await details.before?.()).toBe('blob c0ffee^:logo.PNG');
+    expect(await details.after?.()).toBe('blob c0ffee:logo.PNG');
+    details.dispose();
+    details.load();
+    await settle();
+    expect(details.files).toEqual([]);
+  });
+
+  it('hands a failed diff to the viewer as its error', async () => {
+    core = installFakeCore({
+      get_commit_file_diff: () => {
+        throw 'fatal: bad object';
+      },
+    });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.select(file('a.txt'));
+    await settle();
+    expect(details.diffError).toBe('fatal: bad object');
+    expect(details.diffLoading).toBe(false);
+  });
+});

@@ -1,0 +1,145 @@
+// @vitest-environment node
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
+import type { Page } from 'playwright-core';
+import { bench, describe } from 'vitest';
+import { launchChromium } from '../../tests/e2e/chromium';
+import { serveTarn, TARN_BINARY } from '../../tests/e2e/tarn-serve';
+import { printRatioAfter, timedAsync, type Timed } from '../bench/ratio';
+
+/**
+ * History in Chromium through `tarn serve` on the benchmark repository:
+ * scrolling from top to bottom a screen at a time against the frames of the
+ * idle page, and selecting a commit until its diff is painted against the two
+ * core reads that needs.
+ */
+const REPO = process.env.TARN_BENCH_REPO ?? resolve(__dirname, '../../build/bench-repo');
+const ready = existsSync(TARN_BINARY) && existsSync(resolve(REPO, '.git'));
+const OPTIONS = { time: 0, iterations: 5, warmupTime: 0, warmupIterations: 1 };
+
+/** Frame intervals (ms) on the page while `during` runs, or for `ms` of idling. */
+async function frames(page: Page, scroll: boolean): Promise<number[]> {
+  return page.evaluate(async (doScroll) => {
+    const list = document.querySelector<HTMLElement>('[data-testid="commit-list"]')!;
+    const gaps: number[] = [];
+    let last = performance.now();
+    let running = true;
+    const tick = (now: number) => {
+      gaps.push(now - last);
+      last = now;
+      if (running) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame((now) => {
+      last = now;
+      requestAnimationFrame(tick);
+    });
+    const nextFrame = () => new Promise((r) => requestAnimationFrame(() => r(null)));
+    if (doScroll) {
+      list.scrollTop = 0;
+      await nextFrame();
+      while (list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
+        list.scrollTop += list.clientHeight;
+        await nextFrame();
+        await nextFrame();
+      }
+    } else {
+      await new Promise((r) => setTimeout(r, 1000));
+    }
+    running = false;
+    return gaps.slice(1);
+  }, scroll);
+}
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[xs.length >> 1] ?? NaN;
+
+describe.skipIf(!ready)('History in Chromium on the benchmark repository', async () => {
+  if (!ready) return;
+  const tarn = await serveTarn();
+  const browser = await launchChromium();
+  const page = await browser.context.newPage();
+  page.on('dialog', (d) => void d.accept(REPO));
+  await page.goto(tarn.address);
+  if (process.env.TARN_BENCH_SETTINGS) {
+    // For comparing looks: settings to start the page with, as JSON.
+    await page.evaluate((s) => localStorage.setItem('tarn.settings', s), process.env.TARN_BENCH_SETTINGS);
+    await page.reload();
+  }
+  await page.getByRole('button', { name: 'Open repository' }).click();
+  await page.getByTestId('commit-row').first().waitFor({ timeout: 120_000 });
+  // Without a selection, so the list has the whole view.
+  await page.getByTestId('commit-list').focus();
+  await page.keyboard.press('Escape');
+
+  const invoke = async (cmd: string, args: Record<string, unknown>) => {
+    const answer = await fetch(`${tarn.origin}/api/invoke`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': tarn.key },
+      body: JSON.stringify({ cmd, args }),
+    });
+    return ((await answer.json()) as { value: unknown }).value;
+  };
+  const hashes = await page.getByTestId('commit-row').evaluateAll((rows) => rows.map((r) => r.getAttribute('data-hash')!));
+  let turn = 0;
+  const next = () => hashes[1 + (turn++ % (hashes.length - 1))];
+
+  let idleMedian = NaN;
+  let slowest = 0;
+  const scroll: Timed = timedAsync(async () => {
+    idleMedian = median(await frames(page, false));
+    const gaps = await frames(page, true);
+    slowest = Math.max(slowest, ...gaps);
+    if (process.env.TARN_BENCH_DEBUG) process.stdout.write(`gaps ${gaps.length}: ${[...gaps].sort((a, b) => b - a).slice(0, 6).map((g) => g.toFixed(0)).join(' ')}\n`);
+  });
+
+  const select = timedAsync(async () => {
+    const hash = next();
+    await page.evaluate(async (h) => {
+      const list = document.querySelector<HTMLElement>('[data-testid="commit-list"]')!;
+      if (list.scrollTop !== 0) {
+        list.scrollTop = 0;
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      }
+      document.querySelector<HTMLElement>(`[data-testid="commit-row"][data-hash="${h}"]`)!.click();
+    }, hash);
+    await page.waitForFunction(
+      (h) => {
+        const details = document.querySelector('[data-testid="commit-details"]');
+        return details && document.querySelector(`[data-hash="${h}"][aria-selected="true"]`) && details.querySelector('.diff-viewer td.code');
+      },
+      hash,
+      { polling: 'raf' },
+    );
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  });
+  const reads = timedAsync(async () => {
+    const hash = next();
+    const files = (await invoke('get_commit_files', { path: REPO, hash })) as { path: string; oldPath: string | null }[];
+    if (files[0]) await invoke('get_commit_file_diff', { path: REPO, hash, file: files[0].path, oldPath: files[0].oldPath, ignoreWhitespace: false });
+  });
+
+  bench('scroll History top to bottom, a screen at a time', scroll.run, {
+    ...OPTIONS,
+    iterations: 3,
+    teardown: (_t: unknown, mode?: string) => {
+      if (mode !== 'run') return;
+      const goal = 2 * idleMedian + 16;
+      process.stdout.write(
+        `RATIO slowest scrolling frame / idle median frame: ${(slowest / idleMedian).toFixed(2)} (slowest ${slowest.toFixed(1)} ms, idle median ${idleMedian.toFixed(1)} ms; goal ≤ ${goal.toFixed(1)} ms, ${slowest <= goal ? 'within the goal' : 'OVER THE GOAL'})\n`,
+      );
+    },
+  });
+  bench('select a commit until its diff is painted', select.run, OPTIONS);
+  bench('get_commit_files + get_commit_file_diff (baseline)', reads.run, {
+    ...OPTIONS,
+    ...printRatioAfter('select to diff painted / the two core reads', select, reads, 1.3),
+  });
+  bench('close', async () => {}, {
+    iterations: 1,
+    time: 0,
+    warmupIterations: 0,
+    teardown: async () => {
+      await browser.close();
+      await tarn.stop();
+    },
+  });
+});
