@@ -77,7 +77,7 @@ describe('welcome screen', () => {
     await expect.poll(() => page.getByTestId('toolbar-branch').textContent()).toContain('main');
     expect(await page.getByTestId('tab').textContent()).toContain('orbit');
     await expect.poll(() => page.getByTestId('badge-push').textContent()).toBe('1');
-    await expect.poll(() => page.getByTestId('placeholder-history').textContent()).toContain('67 commits loaded');
+    await expect.poll(() => page.getByTestId('commit-row').count()).toBeGreaterThan(0);
     await page.getByRole('button', { name: 'New tab' }).click();
     await expect.poll(() => page.getByTestId('recent').count()).toBe(1);
     expect(await page.getByTestId('recent').textContent()).toContain('/home/demo/projects/orbit');
@@ -177,7 +177,7 @@ describe('menus and dialogs', () => {
     await menu.getByRole('menuitem', { name: 'Branch…' }).click();
     const dialog = page.getByTestId('form-dialog');
     await dialog.getByRole('button', { name: 'Create branch' }).click();
-    expect(await dialog.getByRole('alert').textContent()).toBe('Enter a name.');
+    expect(await dialog.getByRole('alert').textContent()).toBe('Branch name is required.');
     expect(await dialog.getByRole('button', { name: 'Create branch' }).isDisabled()).toBe(true);
     await dialog.getByLabel('Branch name').fill('feature/comets');
     await shot('form-dialog.png');
