@@ -3,16 +3,9 @@
  * records have the shape the log command returns, so they can stand in for it.
  */
 
-export interface SampleCommit {
-  hash: string;
-  shortHash: string;
-  parents: string[];
-  author: string;
-  email: string;
-  timestamp: number;
-  subject: string;
-  refs: string[];
-}
+import type { CommitInfo } from '../shell/records';
+
+export type SampleCommit = CommitInfo;
 
 /** Small seeded generator (mulberry32), so a seed always gives the same history. */
 export function seededRandom(seed: number): () => number {
