@@ -11,7 +11,7 @@ function branch(name: string, kind: BranchInfo['kind'] = 'local', isHead = false
   return { name, kind, isHead, upstream: null, ahead: 0, behind: 0, updated: 0 };
 }
 
-/** A chrome whose form answers with `answer` applied to the spec's starting values. */
+/** A chrome whose form answers with `answer` applied to the form's starting values. */
 function fakeChrome(answer: (spec: FormSpec, values: FormValues) => FormValues | null) {
   const asked: FormSpec[] = [];
   const chrome = {
