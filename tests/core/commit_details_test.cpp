@@ -40,13 +40,7 @@ TEST(CommitFiles, RootRenameAndMerge) {
   const auto renamed = repo.commit_all("rename and delete");
   EXPECT_EQ(files_of(repo, renamed), (Entries{entry("dir/b.txt", "deleted"), entry("moved.txt", "renamed", "a.txt")}));
 
-  repo.git({"switch", "-q", "-c", "side"});
-  repo.write("side.txt", "side\n");
-  repo.commit_all("side");
-  repo.git({"switch", "-q", "main"});
-  repo.write("main.txt", "main\n");
-  repo.commit_all("main");
-  repo.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
+  repo.merge_side_branch();
   EXPECT_EQ(files_of(repo, "HEAD"), (Entries{entry("side.txt", "added")}));
 
   EXPECT_EQ(get_commit_files_command(repo.path(), renamed).dump(),

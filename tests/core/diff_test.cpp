@@ -94,13 +94,7 @@ TEST(Diff, CommitFileDiffs) {
   EXPECT_TRUE(contains(rename, "+six\n")) << rename;
 
   // A merge is compared with its first parent only.
-  repo.git({"switch", "-q", "-c", "side"});
-  repo.write("side.txt", "side\n");
-  repo.commit_all("side");
-  repo.git({"switch", "-q", "main"});
-  repo.write("main.txt", "main\n");
-  repo.commit_all("main");
-  repo.git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
+  repo.merge_side_branch();
   EXPECT_TRUE(contains(ok_text(commit_file_diff(repo.path(), "HEAD", "side.txt", std::nullopt, false)), "+side\n"));
   EXPECT_EQ(ok_text(commit_file_diff(repo.path(), "HEAD", "main.txt", std::nullopt, false)), "");
 

@@ -27,3 +27,26 @@ export function arrowSize(size: number, key: string, shift: boolean, mirrored: b
   const step = (shift ? ARROW_STEP_SHIFT : ARROW_STEP) * (key === 'ArrowRight' ? 1 : -1);
   return clampSize(size + (mirrored ? -step : step), range);
 }
+
+/**
+ * Follows a pressed pointer on `handle` until it is released or cancelled: `onMove` sees
+ * every move, `onEnd` runs once at the end. The pointer is captured, so the drag keeps
+ * going when it leaves the handle.
+ */
+export function followPointer(
+  handle: HTMLElement,
+  pointerId: number,
+  onMove: (e: PointerEvent) => void,
+  onEnd: () => void = () => {},
+): void {
+  handle.setPointerCapture(pointerId);
+  const end = () => {
+    handle.removeEventListener('pointermove', onMove);
+    handle.removeEventListener('pointerup', end);
+    handle.removeEventListener('pointercancel', end);
+    onEnd();
+  };
+  handle.addEventListener('pointermove', onMove);
+  handle.addEventListener('pointerup', end);
+  handle.addEventListener('pointercancel', end);
+}

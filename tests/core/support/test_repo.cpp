@@ -129,6 +129,16 @@ std::string TestRepo::one_line(const std::string& revision) const {
   return out;
 }
 
+void TestRepo::merge_side_branch() const {
+  git({"switch", "-q", "-c", "side"});
+  write("side.txt", "side\n");
+  commit_all("side");
+  git({"switch", "-q", "main"});
+  write("main.txt", "main\n");
+  commit_all("main");
+  git({"merge", "-q", "--no-ff", "-m", "merge", "side"});
+}
+
 void TestRepo::diverge(const std::string& file, const std::optional<std::string>& base,
                        const std::optional<std::string>& ours, const std::optional<std::string>& theirs) const {
   commit_files({{"readme.txt", "shared\n"}, {file, base}}, "base");

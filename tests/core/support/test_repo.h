@@ -55,6 +55,9 @@ class TestRepo {
   std::string branch() const;
   // "<short hash> <subject>" of a commit.
   std::string one_line(const std::string& revision) const;
+  // Commits side.txt on a new branch `side` and main.txt on `main`, then merges `side` into
+  // `main` with a merge commit. Needs a commit on `main`.
+  void merge_side_branch() const;
 
   // Two lines of history from one base commit (which also holds readme.txt and holds `file`
   // unless `base` is none), HEAD left on `main`: `theirs` committed on branch `side`, then `ours`
