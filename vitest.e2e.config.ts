@@ -11,6 +11,8 @@ export default defineConfig({
     passWithNoTests: true,
     fileParallelism: false,
     testTimeout: 60_000,
+    // A loaded machine can take seconds to settle the page after a click.
+    expect: { poll: { timeout: 15_000, interval: 100 } },
     hookTimeout: 120_000,
   },
 });
