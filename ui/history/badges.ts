@@ -10,12 +10,25 @@ export interface RefBadge {
 
 const ORDER: Record<BadgeKind, number> = { head: 0, local: 1, tag: 2, remote: 3 };
 
+// Every row with refs asks for the same branch list's local names; a repository
+// with a thousand refs would otherwise rebuild the set for each row in view.
+const localNamesOf = new WeakMap<readonly BranchInfo[], ReadonlySet<string>>();
+
+function localBranchNames(branches: readonly BranchInfo[]): ReadonlySet<string> {
+  let names = localNamesOf.get(branches);
+  if (!names) {
+    names = new Set(branches.filter((b) => b.kind === 'local').map((b) => b.name));
+    localNamesOf.set(branches, names);
+  }
+  return names;
+}
+
 /**
  * A row's ref badges: a local branch and its remote counterpart on the same
  * commit become one badge carrying the remote mark.
  */
 export function refBadges(refs: readonly string[], branches: readonly BranchInfo[]): RefBadge[] {
-  const localNames = new Set(branches.filter((b) => b.kind === 'local').map((b) => b.name));
+  const localNames = localBranchNames(branches);
   const badges: RefBadge[] = [];
   const rest: string[] = [];
   for (const ref of refs) {

@@ -45,6 +45,18 @@ export function segmentPath(segment: GraphSegment, rowHeight: number): string {
   return `M${x1} ${y1}C${x1} ${ym} ${x2} ${ym} ${x2} ${y2}`;
 }
 
+/**
+ * The strokes merged into one path per colour, in order of first appearance. A
+ * busy history passes a dozen lines through every row; one element per colour
+ * instead of one per piece keeps the rows light, and draws the same pixels
+ * because the colours are opaque.
+ */
+export function strokesByColor(strokes: readonly GraphStroke[]): GraphStroke[] {
+  const byColor = new Map<string, string>();
+  for (const stroke of strokes) byColor.set(stroke.color, (byColor.get(stroke.color) ?? '') + stroke.d);
+  return [...byColor].map(([color, d]) => ({ d, color }));
+}
+
 /** Everything one row's graph cell draws, from its own record alone. */
 export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowDrawing {
   const strokes: GraphStroke[] = [];
@@ -61,4 +73,21 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
     ? { kind: 'ring', x, y, r: 4, color: row.color }
     : { kind: 'disc', x, y, r: isHead ? 6 : 5, color: row.color };
   return { strokes, halo, node };
+}
+
+/**
+ * The graph cell of one row as SVG markup, in the order drawn: the strokes (one
+ * path per colour), the HEAD halo, then the node. Built as one string, the cell
+ * costs the list a single node to create per row instead of one per piece.
+ */
+export function rowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
+  const drawing = drawRow(row, rowHeight, isHead);
+  const width = graphColumnWidth(maxLanes);
+  let svg = `<svg class="graph-cell" width="${width}" height="${rowHeight}" viewBox="0 0 ${width} ${rowHeight}" aria-hidden="true" data-lane="${row.lane}">`;
+  for (const stroke of strokesByColor(drawing.strokes)) svg += `<path d="${stroke.d}" stroke="${stroke.color}"/>`;
+  const { halo, node } = drawing;
+  if (halo) svg += `<circle class="halo" cx="${halo.x}" cy="${halo.y}" r="${halo.r}" fill="${halo.color}"/>`;
+  if (node?.kind === 'ring') svg += `<circle class="ring" cx="${node.x}" cy="${node.y}" r="${node.r}" stroke="${node.color}"/>`;
+  else if (node) svg += `<circle class="disc" cx="${node.x}" cy="${node.y}" r="${node.r}" fill="${node.color}"/>`;
+  return `${svg}</svg>`;
 }

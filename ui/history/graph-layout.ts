@@ -46,15 +46,31 @@ export const LANE_COLORS: readonly string[] = [
 export function layoutGraph(commits: readonly GraphCommit[]): GraphLayout {
   const lanes: (string | null)[] = [];
   const colors: string[] = [];
+  const colorIndexes: number[] = [];
   let colorCounter = 0;
   let maxLanes = 1;
   const rows: GraphRow[] = new Array(commits.length);
+
+  // A busy history keeps hundreds of lanes open, and every open lane passes
+  // every row by: one straight piece per lane, half and colour is shared by all
+  // the rows that hold it instead of being a new object in each. Rows hold
+  // segments as values and never change them.
+  const straightPieces: GraphSegment[][] = [];
+  const straight = (i: number, bottom: boolean): GraphSegment => {
+    const ofLane = (straightPieces[i] ??= []);
+    const key = colorIndexes[i] * 2 + (bottom ? 1 : 0);
+    const color = colors[i];
+    return (ofLane[key] ??= bottom
+      ? { fromLane: i, toLane: i, fromY: 0.5, toY: 1, color }
+      : { fromLane: i, toLane: i, fromY: 0, toY: 0.5, color });
+  };
 
   const allocate = (hash: string, avoid: number): number => {
     let i = 0;
     while (i < lanes.length && (lanes[i] !== null || i === avoid)) i++;
     lanes[i] = hash;
-    colors[i] = LANE_COLORS[colorCounter % LANE_COLORS.length];
+    colorIndexes[i] = colorCounter % LANE_COLORS.length;
+    colors[i] = LANE_COLORS[colorIndexes[i]];
     colorCounter++;
     return i;
   };
@@ -68,16 +84,17 @@ export function layoutGraph(commits: readonly GraphCommit[]): GraphLayout {
 
     const before = lanes.slice();
     const color = colors[lane];
+    const commitColorIndex = colorIndexes[lane];
     const segments: GraphSegment[] = [];
 
     // Top half: lines arriving from the row above.
     for (let i = 0; i < before.length; i++) {
       const waiting = before[i];
       if (waiting === null || (startsLine && i === lane)) continue;
-      if (waiting === hash) {
+      if (waiting === hash && i !== lane) {
         segments.push({ fromLane: i, toLane: lane, fromY: 0, toY: 0.5, color: colors[i] });
       } else {
-        segments.push({ fromLane: i, toLane: i, fromY: 0, toY: 0.5, color: colors[i] });
+        segments.push(straight(i, false));
       }
     }
 
@@ -90,6 +107,7 @@ export function layoutGraph(commits: readonly GraphCommit[]): GraphLayout {
       if (waitingLane < 0) {
         lanes[lane] = first;
         colors[lane] = color;
+        colorIndexes[lane] = commitColorIndex;
         targets.push(lane);
       } else {
         targets.push(waitingLane);
@@ -106,16 +124,17 @@ export function layoutGraph(commits: readonly GraphCommit[]): GraphLayout {
       if (now === null) continue;
       const was = i < before.length ? before[i] : null;
       if (was !== null && was !== hash && now === was) {
-        segments.push({ fromLane: i, toLane: i, fromY: 0.5, toY: 1, color: colors[i] });
+        segments.push(straight(i, true));
       }
     }
     for (const t of targets) {
-      segments.push({ fromLane: lane, toLane: t, fromY: 0.5, toY: 1, color: colors[t] });
+      segments.push(t === lane ? straight(lane, true) : { fromLane: lane, toLane: t, fromY: 0.5, toY: 1, color: colors[t] });
     }
 
     while (lanes.length > 0 && lanes[lanes.length - 1] === null) {
       lanes.pop();
       colors.pop();
+      colorIndexes.pop();
     }
 
     maxLanes = Math.max(maxLanes, before.length, lanes.length, lane + 1);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { imageBlobSpecs, isImagePath, scrollToShow, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
+import { assignSlots, imageBlobSpecs, inIndexOrder, isImagePath, scrollToShow, slotCount, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
 
 describe('rows', () => {
   it.each([
@@ -11,6 +11,47 @@ describe('rows', () => {
     [0, 600, 36, 0, { start: 0, end: 0 }],
   ])('builds rows for scrollTop %i', (top, viewport, height, count, range) => {
     expect(visibleRange(top, viewport, height, count)).toEqual(range);
+  });
+
+  describe('slots', () => {
+    const rows = (list: { slot: number; index: number }[]) => list.map((r) => `${r.slot}:${r.index}`).join(' ');
+    const range = (start: number, end: number) => ({ start, end });
+
+    it('places a range by index modulo the slot count, in index order when asked', () => {
+      expect(rows(assignSlots([], range(3, 8), range(3, 8), 5, true))).toBe('3:3 4:4 0:5 1:6 2:7');
+      expect(inIndexOrder(assignSlots([], range(3, 8), range(3, 8), 5, false))).toBe(true);
+    });
+
+    it('keeps the records of rows that stay, and re-uses the slots of rows that left in place', () => {
+      const before = assignSlots([], range(0, 5), range(0, 5), 5, true);
+      const after = assignSlots(before, range(2, 7), range(2, 7), 5, false);
+      expect(rows(after)).toBe('0:5 1:6 2:2 3:3 4:4');
+      expect(after[2]).toBe(before[2]);
+      expect(after[0]).not.toBe(before[0]);
+      expect(inIndexOrder(after)).toBe(false);
+      const still = assignSlots(after, range(2, 7), range(2, 7), 5, true);
+      expect(rows(still)).toBe('2:2 3:3 4:4 0:5 1:6');
+      expect(still[0]).toBe(before[2]);
+    });
+
+    it('leaves slots outside the eager range on their old row until a later call', () => {
+      const before = assignSlots([], range(0, 5), range(0, 5), 5, true);
+      const first = assignSlots(before, range(2, 7), range(2, 6), 5, false);
+      expect(rows(first)).toBe('0:5 1:1 2:2 3:3 4:4');
+      expect(rows(assignSlots(first, range(2, 7), range(2, 7), 5, false))).toBe('0:5 1:6 2:2 3:3 4:4');
+    });
+
+    it('drops slots a shorter range does not use and adds new ones last', () => {
+      const before = assignSlots([], range(0, 5), range(0, 5), 5, true);
+      expect(rows(assignSlots(before, range(0, 3), range(0, 3), 5, false))).toBe('0:0 1:1 2:2');
+      expect(rows(assignSlots(before, range(0, 7), range(0, 7), 7, false))).toBe('0:0 1:1 2:2 3:3 4:4 5:5 6:6');
+      expect(rows(assignSlots(before.slice(2), range(0, 5), range(0, 5), 5, false))).toBe('2:2 3:3 4:4 0:0 1:1');
+    });
+
+    it('counts the slots a view needs: the rows in view, one partly shown, and the overscan', () => {
+      expect(slotCount(600, 36)).toBe(17 + 1 + 16);
+      expect(slotCount(0, 30)).toBe(20 + 1 + 16);
+    });
   });
 
   it('scrolls just enough for keys and a third of the way for selections', () => {

@@ -1,13 +1,76 @@
 export const OVERSCAN = 8;
 export const UNMEASURED_VIEWPORT = 600;
 export const DOUBLE_CLICK_MS = 400;
+/** How long a list must go without scrolling before its rows are put back in document order. */
+export const STILL_MS = 100;
 
-/** The index range [start, end) of rows to build for a scroll position. */
-export function visibleRange(scrollTop: number, viewport: number, rowHeight: number, count: number): { start: number; end: number } {
+export interface RowRange {
+  start: number;
+  end: number;
+}
+
+/** The index range [start, end) of rows to build for a scroll position, with `overscan` rows either side. */
+export function visibleRange(scrollTop: number, viewport: number, rowHeight: number, count: number, overscan = OVERSCAN): RowRange {
   const height = viewport > 0 ? viewport : UNMEASURED_VIEWPORT;
-  const start = Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN);
-  const end = Math.min(count, Math.ceil((scrollTop + height) / rowHeight) + OVERSCAN);
+  const start = Math.max(0, Math.floor(scrollTop / rowHeight) - overscan);
+  const end = Math.min(count, Math.ceil((scrollTop + height) / rowHeight) + overscan);
   return { start, end: Math.max(start, end) };
+}
+
+/** The most rows a range can hold for a view `viewport` pixels high: the slots rows are built in. */
+export function slotCount(viewport: number, rowHeight: number): number {
+  const height = viewport > 0 ? viewport : UNMEASURED_VIEWPORT;
+  return Math.ceil(height / rowHeight) + 1 + 2 * OVERSCAN;
+}
+
+/** A built row: the slot it occupies and the commit index it shows. */
+export interface RowSlot {
+  slot: number;
+  index: number;
+}
+
+/**
+ * Places the rows of `full` in slots (index mod `slots`). A row that stays keeps
+ * its record; a slot whose row left takes the row that arrives in it, at once
+ * when that row is in `eager` and otherwise on a later call, so a scroll can
+ * paint the rows coming into view first and fill the overscan a frame later.
+ * Until then such a slot still shows the row that left it, outside `full`.
+ *
+ * Rows are re-used rather than rebuilt, so a scroll only rewrites the rows that
+ * change. Moving a row in the document costs as much as building it, so while
+ * scrolling (`inIndexOrder` false) the slots keep their previous order, new
+ * slots going last; once the list is still they are put in index order again.
+ */
+export function assignSlots(previous: readonly RowSlot[], full: RowRange, eager: RowRange, slots: number, inIndexOrder: boolean): RowSlot[] {
+  const held: (RowSlot | undefined)[] = new Array(slots);
+  for (const row of previous) if (row.slot < slots) held[row.slot] = row;
+  const placed: (RowSlot | undefined)[] = new Array(slots);
+  const inOrder: RowSlot[] = [];
+  for (let index = full.start; index < full.end; index++) {
+    const slot = index % slots;
+    const old = held[slot];
+    const deferred = index < eager.start || index >= eager.end;
+    const row = old && (old.index === index || deferred) ? old : { slot, index };
+    placed[slot] = row;
+    inOrder.push(row);
+  }
+  if (inIndexOrder) return inOrder;
+  const kept: RowSlot[] = [];
+  for (const row of previous) {
+    const now = row.slot < slots ? placed[row.slot] : undefined;
+    if (now) {
+      kept.push(now);
+      placed[row.slot] = undefined;
+    }
+  }
+  for (const row of inOrder) if (placed[row.slot]) kept.push(row);
+  return kept;
+}
+
+/** Whether the rows are in the order of the indexes they show. */
+export function inIndexOrder(rows: readonly RowSlot[]): boolean {
+  for (let i = 1; i < rows.length; i++) if (rows[i].index < rows[i - 1].index) return false;
+  return true;
 }
 
 /** The scrollTop that just shows a row after a key press, or null when it already shows. */
