@@ -77,6 +77,9 @@ int run_serve_face(const std::vector<std::string>& args) {
   httplib::Server server;
   // Each bridge call waits for its worker; enough handler threads keep many calls in flight.
   server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  // An answer goes out as a header write and a body write; without this the body
+  // waits for the browser's delayed acknowledgement of the header (about 40 ms).
+  server.set_tcp_nodelay(true);
   int port = 0;
 
   // Only requests addressed to this loopback address and port are answered, so a page of
