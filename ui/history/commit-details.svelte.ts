@@ -36,23 +36,35 @@ export class CommitDetailsState {
     return this.selected !== null && isImagePath(this.selected.path);
   }
 
+  /**
+   * Reads the files and the first file's diff first, and the people once that
+   * is done: the header shows the log's author meanwhile, and the diff, the
+   * panel's main content, does not share the machine with a third Git.
+   */
   load(): void {
-    RepoClient.commitPeople(this.path, this.commit.hash).then(
-      (people) => {
-        if (!this.#disposed) this.people = people;
-      },
-      () => undefined,
-    );
     RepoClient.commitFiles(this.path, this.commit.hash).then(
       (files) => {
         if (this.#disposed) return;
         this.files = files;
         this.filesLoaded = true;
-        if (files.length > 0) this.select(files[0]);
+        const diff = files.length > 0 ? this.select(files[0]) : Promise.resolve();
+        void diff.then(() => this.#loadPeople());
       },
       () => {
-        if (!this.#disposed) this.filesLoaded = true;
+        if (this.#disposed) return;
+        this.filesLoaded = true;
+        this.#loadPeople();
       },
+    );
+  }
+
+  #loadPeople(): void {
+    if (this.#disposed) return;
+    RepoClient.commitPeople(this.path, this.commit.hash).then(
+      (people) => {
+        if (!this.#disposed) this.people = people;
+      },
+      () => undefined,
     );
   }
 
@@ -63,7 +75,8 @@ export class CommitDetailsState {
     if (this.selected && !this.isImage) this.select(this.selected);
   }
 
-  select(file: StatusEntry): void {
+  /** Shows one file; the promise settles once its diff has been read (at once for an image). */
+  select(file: StatusEntry): Promise<void> {
     this.selected = file;
     const request = ++this.#fileRequest;
     const current = () => !this.#disposed && request === this.#fileRequest;
@@ -75,11 +88,11 @@ export class CommitDetailsState {
       this.before = loader(specs.before);
       this.after = loader(specs.after);
       this.diffLoading = false;
-      return;
+      return Promise.resolve();
     }
     this.before = this.after = null;
     this.diffLoading = true;
-    RepoClient.commitFileDiff(this.path, this.commit.hash, file.path, file.oldPath, this.#ignoreWhitespace).then(
+    return RepoClient.commitFileDiff(this.path, this.commit.hash, file.path, file.oldPath, this.#ignoreWhitespace).then(
       (diff) => {
         if (!current()) return;
         this.diff = diff;
