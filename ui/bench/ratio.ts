@@ -39,6 +39,17 @@ export function timedAsync(fn: () => Promise<unknown>): Timed {
   };
 }
 
+/** Like `timedAsync`, for a function that measures itself (in a page, say) and returns its milliseconds. */
+export function sampledAsync(fn: () => Promise<number>): Timed {
+  const samples: number[] = [];
+  return {
+    run: async () => {
+      samples.push(await fn());
+    },
+    median: () => median(samples),
+  };
+}
+
 /**
  * Bench options for the baseline, which runs after the measured function: once
  * its timed run ends, the ratio of the two medians is printed against its goal.

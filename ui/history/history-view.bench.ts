@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { bench, describe } from 'vitest';
 import { launchChromium } from '../../tests/e2e/chromium';
 import { serveTarn, TARN_BINARY } from '../../tests/e2e/tarn-serve';
-import { printRatioAfter, timedAsync, type Timed } from '../bench/ratio';
+import { printRatioAfter, sampledAsync, timedAsync, type Timed } from '../bench/ratio';
 
 /**
  * History in Chromium through `tarn serve` on the benchmark repository:
@@ -91,25 +91,30 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
     if (process.env.TARN_BENCH_DEBUG) process.stdout.write(`gaps ${gaps.length}: ${[...gaps].sort((a, b) => b - a).slice(0, 6).map((g) => g.toFixed(0)).join(' ')}\n`);
   });
 
-  const select = timedAsync(async () => {
+  // Timed in the page, from the click to the frame that shows the diff, so the
+  // browser's remote-control round trips are not counted.
+  const select = sampledAsync(async () => {
     const hash = next();
-    await page.evaluate(async (h) => {
+    return page.evaluate(async (h) => {
       const list = document.querySelector<HTMLElement>('[data-testid="commit-list"]')!;
       if (list.scrollTop !== 0) {
         list.scrollTop = 0;
         await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       }
+      const start = performance.now();
       document.querySelector<HTMLElement>(`[data-testid="commit-row"][data-hash="${h}"]`)!.click();
-    }, hash);
-    await page.waitForFunction(
-      (h) => {
+      const shown = () => {
         const details = document.querySelector('[data-testid="commit-details"]');
         return details && document.querySelector(`[data-hash="${h}"][aria-selected="true"]`) && details.querySelector('.diff-viewer td.code');
-      },
-      hash,
-      { polling: 'raf' },
-    );
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      };
+      // Checked after every animation frame's callbacks; once the diff is in the
+      // document, that frame is rendered when a task queued from it runs.
+      await new Promise<void>((done) => {
+        const check = () => (shown() ? setTimeout(done) : requestAnimationFrame(check));
+        requestAnimationFrame(check);
+      });
+      return performance.now() - start;
+    }, hash);
   });
   const reads = timedAsync(async () => {
     const hash = next();
