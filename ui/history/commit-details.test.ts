@@ -38,6 +38,29 @@ describe('CommitDetailsState', () => {
     expect(details.people).toBeNull();
   });
 
+  it('reads the people once the first diff is in, or at once when there are no files', async () => {
+    const diff = deferred<string>();
+    core = installFakeCore({
+      get_commit_people: () => ({ author: 'A', authorEmail: 'a@x', authorTime: 1, committer: 'C', committerEmail: 'c@x', committerTime: 2 }),
+      get_commit_files: () => [file('a.txt')],
+      get_commit_file_diff: () => diff.promise,
+    });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.load();
+    await settle();
+    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_file_diff']);
+    diff.resolve('diff');
+    await settle();
+    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_file_diff', 'get_commit_people']);
+    expect(details.people?.committer).toBe('C');
+    core.remove();
+
+    core = installFakeCore({ get_commit_files: () => [], get_commit_people: () => null });
+    new CommitDetailsState(PATH, COMMIT, false).load();
+    await settle();
+    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_people']);
+  });
+
   it('drops a diff that arrives after another file was chosen', async () => {
     const slow = deferred<string>();
     core = installFakeCore({ get_commit_file_diff: (a) => (a.file === 'a.txt' ? slow.promise : 'diff of b') });
