@@ -75,12 +75,23 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
   return { strokes, halo, node };
 }
 
+// Rows scroll in and out of view many times; each keeps its last markup.
+const markupOf = new WeakMap<GraphRow, { maxLanes: number; rowHeight: number; isHead: boolean; markup: string }>();
+
 /**
  * The graph cell of one row as SVG markup, in the order drawn: the strokes (one
  * path per colour), the HEAD halo, then the node. Built as one string, the cell
  * costs the list a single node to create per row instead of one per piece.
  */
 export function rowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
+  const kept = markupOf.get(row);
+  if (kept && kept.maxLanes === maxLanes && kept.rowHeight === rowHeight && kept.isHead === isHead) return kept.markup;
+  const markup = buildRowMarkup(row, maxLanes, rowHeight, isHead);
+  markupOf.set(row, { maxLanes, rowHeight, isHead, markup });
+  return markup;
+}
+
+function buildRowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
   const drawing = drawRow(row, rowHeight, isHead);
   const width = graphColumnWidth(maxLanes);
   let svg = `<svg class="graph-cell" width="${width}" height="${rowHeight}" viewBox="0 0 ${width} ${rowHeight}" aria-hidden="true" data-lane="${row.lane}">`;
