@@ -27,19 +27,7 @@ export function timed(fn: () => unknown): Timed {
   };
 }
 
-export function timedAsync(fn: () => Promise<unknown>): Timed {
-  const samples: number[] = [];
-  return {
-    run: async () => {
-      const start = performance.now();
-      await fn();
-      samples.push(performance.now() - start);
-    },
-    median: () => median(samples),
-  };
-}
-
-/** Like `timedAsync`, for a function that measures itself (in a page, say) and returns its milliseconds. */
+/** For a function that measures itself (in a page, say) and returns its milliseconds. */
 export function sampledAsync(fn: () => Promise<number>): Timed {
   const samples: number[] = [];
   return {
@@ -48,6 +36,14 @@ export function sampledAsync(fn: () => Promise<number>): Timed {
     },
     median: () => median(samples),
   };
+}
+
+export function timedAsync(fn: () => Promise<unknown>): Timed {
+  return sampledAsync(async () => {
+    const start = performance.now();
+    await fn();
+    return performance.now() - start;
+  });
 }
 
 /**
