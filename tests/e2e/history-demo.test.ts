@@ -69,8 +69,9 @@ describe('history', () => {
     await rows().nth(1).click();
     await page.keyboard.press('ArrowDown');
     expect(await rows().nth(2).getAttribute('aria-selected')).toBe('true');
-    await rows().nth(2).click({ clickCount: 1 });
-    await rows().nth(2).click({ clickCount: 1 });
+    // Two clicks in quick succession; sent as one gesture so a busy page (the
+    // details panel highlighting its diff) cannot spread them past the interval.
+    await rows().nth(2).dblclick();
     await page.getByRole('menu').first().waitFor();
     await expect.poll(() => page.getByText('Check out this commit').count()).toBeGreaterThan(0);
     await page.keyboard.press('Escape');

@@ -1,4 +1,5 @@
 /** Relative times and avatars, shared by every view that shows people and dates. */
+import { escapeHtml } from '../shell/html';
 
 const UNITS: [Intl.RelativeTimeFormatUnit, number][] = [
   ['year', 31_536_000],
@@ -73,6 +74,12 @@ export function initials(name: string): string {
 
 export function personTitle(name: string, email: string): string {
   return email ? `${name} <${email}>` : name;
+}
+
+/** A round avatar `size` pixels wide, with the person's initials on their colour, as markup. */
+export function avatarHtml(name: string, email: string, size: number): string {
+  const style = `width: ${size}px; height: ${size}px; font-size: ${Math.round(size * 0.42)}px; background: ${avatarBackground(name, email)};`;
+  return `<span class="avatar" title="${escapeHtml(personTitle(name, email))}" style="${style}">${escapeHtml(initials(name))}</span>`;
 }
 
 /** True when the committer is someone other than the author; emails compare without case. */

@@ -46,3 +46,10 @@ export const ICONS = {
 } as const;
 
 export type IconName = keyof typeof ICONS;
+
+/** An icon as SVG markup, for views that build their rows as markup. */
+export function iconSvg(name: IconName, size = 16, stroke = 1.8): string {
+  let svg = `<svg class="icon" width="${size}" height="${size}" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="${stroke}" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">`;
+  for (const d of ICONS[name]) svg += `<path d="${d}"/>`;
+  return `${svg}</svg>`;
+}

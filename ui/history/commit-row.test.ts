@@ -1,0 +1,94 @@
+import { describe, expect, it } from 'vitest';
+import type { BranchInfo, CommitInfo } from '../shell/records';
+import { commitRowHtml, type CommitRowInput } from './commit-row';
+import type { ColumnLayout } from './columns';
+
+function branch(name: string, kind: BranchInfo['kind'] = 'local'): BranchInfo {
+  return { name, kind, isHead: false, upstream: null, ahead: 0, behind: 0, updated: 0 };
+}
+
+const COMMIT: CommitInfo = {
+  hash: 'a'.repeat(40),
+  shortHash: 'aaaaaaa',
+  parents: ['b'.repeat(40)],
+  author: 'Ada <Lovelace>',
+  email: 'ada@example.com',
+  timestamp: 1_700_000_000,
+  subject: '<img src=x onerror="alert(1)"> & more',
+  refs: [],
+};
+
+const LAYOUT: ColumnLayout = {
+  columns: ['graph', 'description', 'author', 'date', 'hash'],
+  widths: { graph: 28, description: 0, author: 190, date: 130, hash: 88 },
+  maxBadges: 2,
+  badgeWidth: 160,
+};
+
+/** The row's cells parsed, as the list puts them in the document. */
+function row(overrides: Partial<CommitRowInput> = {}): HTMLElement {
+  const element = document.createElement('div');
+  element.innerHTML = commitRowHtml({
+    commit: COMMIT,
+    layout: LAYOUT,
+    graph: undefined,
+    maxLanes: 1,
+    rowHeight: 36,
+    isHead: false,
+    selected: false,
+    sync: undefined,
+    branches: [],
+    dropTarget: null,
+    showAvatars: true,
+    relativeDates: true,
+    now: 1_700_000_000 + 3 * 86_400,
+    ...overrides,
+  });
+  return element;
+}
+
+describe('commitRowHtml', () => {
+  it('shows texts from the repository as text, in the columns of the layout', () => {
+    const cells = row();
+    expect([...cells.children].map((c) => c.className)).toEqual(['cell graph', 'cell description', 'cell author', 'cell date', 'cell hash mono']);
+    expect(cells.querySelector('img')).toBeNull();
+    expect(cells.querySelector('.subject')!.textContent).toBe(COMMIT.subject);
+    expect(cells.querySelector('.name')!.textContent).toBe('Ada <Lovelace>');
+    expect(cells.querySelector('.avatar')!.getAttribute('title')).toBe('Ada <Lovelace> <ada@example.com>');
+    expect(cells.querySelector('.cell.date')!.textContent).toBe('3 days ago');
+    expect(cells.querySelector('.cell.author')!.getAttribute('style')).toContain('width: 190px');
+
+    const narrow = row({ layout: { ...LAYOUT, columns: ['graph', 'description', 'author'] }, showAvatars: false });
+    expect(narrow.querySelector('.cell.hash')).toBeNull();
+    expect(narrow.querySelector('.avatar')).toBeNull();
+  });
+
+  it.each([
+    ['push', 'push', 'Committed locally, not pushed yet'],
+    ['pull', 'pull', 'On the remote, not pulled yet'],
+    ['synced', '', 'Pushed: already on the remote'],
+  ] as const)('marks a %s commit and styles its subject', (sync, subjectClass, title) => {
+    const cells = row({ sync });
+    expect(cells.querySelector('.mark')!.getAttribute('title')).toBe(title);
+    expect(cells.querySelector('.mark svg')).not.toBeNull();
+    expect(cells.querySelector('.subject')!.className.trim()).toBe(`subject ${subjectClass}`.trim());
+    // The selection and HEAD show their subject in full whatever their state.
+    expect(row({ sync, selected: true }).querySelector('.subject')!.className).toBe('subject full');
+  });
+
+  it('draws badges up to the limit, then a chip titled with the rest', () => {
+    const commit = { ...COMMIT, refs: ['HEAD -> main', 'origin/main', 'tag: v<1>', 'origin/feature'] };
+    const branches = [branch('main'), branch('origin/main', 'remote'), branch('origin/feature', 'remote')];
+    const cells = row({ commit, branches, dropTarget: 'main' });
+    const badges = [...cells.querySelectorAll<HTMLElement>('[data-testid="ref-badge"]')];
+    expect(badges.map((b) => [b.className, b.querySelector('.text')!.textContent, b.dataset.badge, b.dataset.dropBranch])).toEqual([
+      ['badge head dropping draggable', 'main', '0', 'main'],
+      ['badge tag', 'v<1>', '1', undefined],
+    ]);
+    expect(badges[0].title).toBe('main: drag onto another branch to merge');
+    expect(badges[0].querySelector('.synced')).not.toBeNull();
+    expect(badges[1].title).toBe('v<1>');
+    const more = cells.querySelector('.badge.more')!;
+    expect([more.textContent, more.getAttribute('title')]).toEqual(['+1', 'origin/feature']);
+  });
+});
