@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BranchInfo, CommitInfo } from '../shell/records';
-import { commitRowHtml, type CommitRowInput } from './commit-row';
+import { CommitRowCells, type CommitRowInput } from './commit-row';
 import type { ColumnLayout } from './columns';
 
 function branch(name: string, kind: BranchInfo['kind'] = 'local'): BranchInfo {
@@ -25,10 +25,8 @@ const LAYOUT: ColumnLayout = {
   badgeWidth: 160,
 };
 
-/** The row's cells parsed, as the list puts them in the document. */
-function row(overrides: Partial<CommitRowInput> = {}): HTMLElement {
-  const element = document.createElement('div');
-  element.innerHTML = commitRowHtml({
+function input(overrides: Partial<CommitRowInput> = {}): CommitRowInput {
+  return {
     commit: COMMIT,
     layout: LAYOUT,
     graph: undefined,
@@ -43,11 +41,17 @@ function row(overrides: Partial<CommitRowInput> = {}): HTMLElement {
     relativeDates: true,
     now: 1_700_000_000 + 3 * 86_400,
     ...overrides,
-  });
+  };
+}
+
+/** A row element with its cells written once. */
+function row(overrides: Partial<CommitRowInput> = {}): HTMLElement {
+  const element = document.createElement('div');
+  new CommitRowCells(element).update(input(overrides));
   return element;
 }
 
-describe('commitRowHtml', () => {
+describe('CommitRowCells', () => {
   it('shows texts from the repository as text, in the columns of the layout', () => {
     const cells = row();
     expect([...cells.children].map((c) => c.className)).toEqual(['cell graph', 'cell description', 'cell author', 'cell date', 'cell hash mono']);
@@ -90,5 +94,24 @@ describe('commitRowHtml', () => {
     expect(badges[1].title).toBe('v<1>');
     const more = cells.querySelector('.badge.more')!;
     expect([more.textContent, more.getAttribute('title')]).toEqual(['+1', 'origin/feature']);
+  });
+
+  it('rewrites a row for another commit in place, and rebuilds it for other columns', () => {
+    const element = document.createElement('div');
+    const cells = new CommitRowCells(element);
+    cells.update(input({ sync: 'push' }));
+    const subject = element.querySelector('.subject');
+    const other = { ...COMMIT, subject: 'Second', author: 'Bob', email: '', shortHash: 'bbbbbbb', refs: ['dev'] };
+    cells.update(input({ commit: other }));
+    expect(element.querySelector('.subject')).toBe(subject);
+    expect([subject!.textContent, element.querySelector('.name')!.textContent, element.querySelector('.cell.hash')!.textContent]).toEqual(['Second', 'Bob', 'bbbbbbb']);
+    expect(element.querySelector('.avatar')!.getAttribute('title')).toBe('Bob');
+    expect(element.querySelector('.mark')!.hasAttribute('title')).toBe(false);
+    expect(element.querySelector('.mark svg')).toBeNull();
+    expect(element.querySelectorAll('[data-testid="ref-badge"]')).toHaveLength(1);
+
+    cells.update(input({ commit: other, layout: { ...LAYOUT, columns: ['description', 'graph'] } }));
+    expect([...element.children].map((c) => c.className)).toEqual(['cell description', 'cell graph']);
+    expect(element.querySelector('.subject')!.textContent).toBe('Second');
   });
 });

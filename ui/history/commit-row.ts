@@ -1,11 +1,12 @@
 import { escapeHtml } from '../shell/html';
 import { iconSvg } from '../shell/icons';
 import type { BranchInfo, CommitInfo } from '../shell/records';
+import type { ColumnId } from '../shell/settings';
 import { badgeBranch, refBadges } from './badges';
 import type { ColumnLayout } from './columns';
 import { rowMarkup } from './graph-drawing';
 import type { GraphRow } from './graph-layout';
-import { avatarHtml, relativeTime, shortDate } from './people';
+import { avatarBackground, avatarBoxStyle, initials, personTitle, relativeTime, shortDate } from './people';
 import type { SyncState } from './sync';
 
 /** Everything one history row shows. */
@@ -45,39 +46,96 @@ export function subjectClass(commit: CommitInfo, sync: SyncState | undefined, se
   return '';
 }
 
+type Part = 'graph' | 'mark' | 'badges' | 'subject' | 'avatar' | 'name' | 'date' | 'hash';
+
 /**
- * The cells of one history row as markup. A scroll rewrites a dozen rows at a
- * time; one string per row costs the page a single parse, where building the
- * same cells element by element cost more than drawing them. Every text from
- * the repository is escaped.
+ * The cells of one history row, kept in the document and rewritten in place.
+ * A scroll hands a dozen rows new commits at a time: only the texts, classes and
+ * the pieces of markup that differ are written, so the row keeps its elements
+ * (and the page its layout objects) instead of building a new tree per commit.
+ * Every text from the repository goes in as text or escaped.
  */
-export function commitRowHtml(input: CommitRowInput): string {
-  const { layout } = input;
-  let html = '';
-  for (const column of layout.columns) {
-    const width = `style="width: ${layout.widths[column]}px"`;
-    if (column === 'graph') {
-      const graph = input.graph ? rowMarkup(input.graph, input.maxLanes, input.rowHeight, input.isHead) : '';
-      html += `<div class="cell graph" ${width}>${graph}</div>`;
-    } else if (column === 'description') {
-      html += `<div class="cell description">${markHtml(input.sync)}${badgesHtml(input)}<span class="subject ${subjectClass(input.commit, input.sync, input.selected, input.isHead)}">${escapeHtml(input.commit.subject)}</span></div>`;
-    } else if (column === 'author') {
-      const { author, email } = input.commit;
-      const avatar = input.showAvatars ? avatarHtml(author, email, 20) : '';
-      html += `<div class="cell author" ${width}>${avatar}<span class="name">${escapeHtml(author)}</span></div>`;
-    } else if (column === 'date') {
-      const { timestamp } = input.commit;
-      html += `<div class="cell date" ${width}>${escapeHtml(input.relativeDates ? relativeTime(timestamp, input.now) : shortDate(timestamp))}</div>`;
-    } else {
-      html += `<div class="cell hash mono" ${width}>${escapeHtml(input.commit.shortHash)}</div>`;
-    }
+export class CommitRowCells {
+  readonly #row: HTMLElement;
+  #shape = '';
+  #cells = new Map<ColumnId, HTMLElement>();
+  #parts = new Map<Part, HTMLElement>();
+  #written = new Map<string, string>();
+
+  constructor(row: HTMLElement) {
+    this.#row = row;
   }
-  return html;
+
+  update(input: CommitRowInput): void {
+    const { layout, commit } = input;
+    const shape = `${layout.columns.join()} ${input.showAvatars}`;
+    if (shape !== this.#shape) this.#build(layout.columns, input.showAvatars, shape);
+    for (const [column, cell] of this.#cells) {
+      if (column !== 'description') this.#write(`width:${column}`, `${layout.widths[column]}px`, (w) => (cell.style.width = w));
+    }
+    this.#html('graph', input.graph ? rowMarkup(input.graph, input.maxLanes, input.rowHeight, input.isHead) : '');
+    this.#html('mark', markIcon(input.sync));
+    this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
+    this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
+    this.#html('badges', badgesHtml(input));
+    this.#attribute('subject', 'class', `subject ${subjectClass(commit, input.sync, input.selected, input.isHead)}`);
+    this.#text('subject', commit.subject);
+    this.#text('avatar', initials(commit.author));
+    this.#attribute('avatar', 'title', personTitle(commit.author, commit.email));
+    this.#write('avatar:background', avatarBackground(commit.author, commit.email), (b) => this.#parts.get('avatar')?.style.setProperty('background', b));
+    this.#text('name', commit.author);
+    this.#text('date', input.relativeDates ? relativeTime(commit.timestamp, input.now) : shortDate(commit.timestamp));
+    this.#text('hash', commit.shortHash);
+  }
+
+  /** The empty cells of the columns shown; the parts are filled in by `update`. */
+  #build(columns: readonly ColumnId[], showAvatars: boolean, shape: string): void {
+    let html = '';
+    for (const column of columns) {
+      if (column === 'graph') html += '<div class="cell graph" data-part="graph"></div>';
+      else if (column === 'description') html += '<div class="cell description"><span class="mark" data-part="mark"></span><span class="badges" data-part="badges"></span><span class="subject" data-part="subject"></span></div>';
+      else if (column === 'author') html += `<div class="cell author">${showAvatars ? `<span class="avatar" data-part="avatar" style="${avatarBoxStyle(20)}"></span>` : ''}<span class="name" data-part="name"></span></div>`;
+      else if (column === 'date') html += '<div class="cell date" data-part="date"></div>';
+      else html += '<div class="cell hash mono" data-part="hash"></div>';
+    }
+    this.#row.innerHTML = html;
+    this.#cells = new Map([...this.#row.children].map((cell, i) => [columns[i], cell as HTMLElement]));
+    this.#parts = new Map([...this.#row.querySelectorAll<HTMLElement>('[data-part]')].map((part) => [part.dataset.part as Part, part]));
+    for (const part of this.#parts.values()) part.removeAttribute('data-part');
+    this.#written.clear();
+    this.#shape = shape;
+  }
+
+  #write(key: string, value: string, apply: (value: string) => void): void {
+    if (this.#written.get(key) === value) return;
+    this.#written.set(key, value);
+    apply(value);
+  }
+
+  #text(part: Part, text: string): void {
+    const element = this.#parts.get(part);
+    if (!element) return;
+    this.#write(`text:${part}`, text, () => {
+      const node = element.firstChild;
+      if (node?.nodeType === Node.TEXT_NODE && node === element.lastChild) node.nodeValue = text;
+      else element.textContent = text;
+    });
+  }
+
+  #html(part: Part, html: string): void {
+    const element = this.#parts.get(part);
+    if (element) this.#write(`html:${part}`, html, () => (element.innerHTML = html));
+  }
+
+  #attribute(part: Part, name: string, value: string | null): void {
+    const element = this.#parts.get(part);
+    if (!element) return;
+    this.#write(`${name}:${part}`, value ?? '\u0000', () => (value === null ? element.removeAttribute(name) : element.setAttribute(name, value)));
+  }
 }
 
-function markHtml(sync: SyncState | undefined): string {
-  if (!sync) return '<span class="mark"></span>';
-  return `<span class="mark ${sync}" title="${SYNC_MARK[sync].title}">${iconSvg(SYNC_MARK[sync].icon, 13)}</span>`;
+function markIcon(sync: SyncState | undefined): string {
+  return sync ? iconSvg(SYNC_MARK[sync].icon, 13) : '';
 }
 
 /**

@@ -76,9 +76,14 @@ export function personTitle(name: string, email: string): string {
   return email ? `${name} <${email}>` : name;
 }
 
+/** The avatar's box: `size` pixels square, initials at 42 % of that. */
+export function avatarBoxStyle(size: number): string {
+  return `width: ${size}px; height: ${size}px; font-size: ${Math.round(size * 0.42)}px;`;
+}
+
 /** A round avatar `size` pixels wide, with the person's initials on their colour, as markup. */
 export function avatarHtml(name: string, email: string, size: number): string {
-  const style = `width: ${size}px; height: ${size}px; font-size: ${Math.round(size * 0.42)}px; background: ${avatarBackground(name, email)};`;
+  const style = `${avatarBoxStyle(size)} background: ${avatarBackground(name, email)};`;
   return `<span class="avatar" title="${escapeHtml(personTitle(name, email))}" style="${style}">${escapeHtml(initials(name))}</span>`;
 }
 
