@@ -4,6 +4,15 @@ import type { CommitInfo, CommitPeople, StatusEntry } from '../shell/records';
 import { RepoClient } from '../shell/repo-client';
 import { imageBlobSpecs, isImagePath } from './rows';
 
+/** How long the file list waits for the first file's diff before it shows without it. */
+export const FILES_WAIT_MS = 150;
+
+/**
+ * How long the people wait after the first diff: someone stepping through the
+ * history passes most commits within it, and asks Git nothing for them.
+ */
+export const PEOPLE_WAIT_MS = 150;
+
 /**
  * What the details panel reads for one commit: its people, its files and the
  * diff of one file. Built anew for every selected commit; answers that arrive
@@ -24,6 +33,7 @@ export class CommitDetailsState {
 
   #disposed = false;
   #fileRequest = 0;
+  #peopleWait: ReturnType<typeof setTimeout> | undefined;
   #ignoreWhitespace: boolean;
 
   constructor(path: string, commit: CommitInfo, ignoreWhitespace: boolean) {
@@ -37,18 +47,28 @@ export class CommitDetailsState {
   }
 
   /**
-   * Reads the files and the first file's diff first, and the people once that
-   * is done: the header shows the log's author meanwhile, and the diff, the
-   * panel's main content, does not share the machine with a third Git.
+   * Reads the files and the first file's diff first, and the people a moment
+   * after that (`PEOPLE_WAIT_MS`), unless the selection moved on: the header shows the log's author meanwhile, and the diff, the
+   * panel's main content, does not share the machine with a third Git. The
+   * list shows together with that first diff, in one drawing instead of a
+   * loading placeholder for the moment in between, or on its own once the
+   * diff has kept it waiting `FILES_WAIT_MS`.
    */
   load(): void {
     RepoClient.commitFiles(this.path, this.commit.hash).then(
       (files) => {
         if (this.#disposed) return;
-        this.files = files;
-        this.filesLoaded = true;
-        const diff = files.length > 0 ? this.select(files[0]) : Promise.resolve();
-        void diff.then(() => this.#loadPeople());
+        if (files.length === 0) {
+          this.#showFiles(files);
+          this.#loadPeople();
+          return;
+        }
+        const wait = setTimeout(() => this.#showFiles(files), FILES_WAIT_MS);
+        void this.select(files[0]).then(() => {
+          clearTimeout(wait);
+          this.#showFiles(files);
+          this.#loadPeople();
+        });
       },
       () => {
         if (this.#disposed) return;
@@ -58,14 +78,22 @@ export class CommitDetailsState {
     );
   }
 
+  #showFiles(files: StatusEntry[]): void {
+    if (this.#disposed || this.filesLoaded) return;
+    this.files = files;
+    this.filesLoaded = true;
+  }
+
   #loadPeople(): void {
     if (this.#disposed) return;
-    RepoClient.commitPeople(this.path, this.commit.hash).then(
-      (people) => {
-        if (!this.#disposed) this.people = people;
-      },
-      () => undefined,
-    );
+    this.#peopleWait = setTimeout(() => {
+      RepoClient.commitPeople(this.path, this.commit.hash).then(
+        (people) => {
+          if (!this.#disposed) this.people = people;
+        },
+        () => undefined,
+      );
+    }, PEOPLE_WAIT_MS);
   }
 
   /** Reads the selected file's diff again when the whitespace choice changes. */
@@ -108,5 +136,6 @@ export class CommitDetailsState {
 
   dispose(): void {
     this.#disposed = true;
+    clearTimeout(this.#peopleWait);
   }
 }

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
 import type { CommitInfo, StatusEntry } from '../shell/records';
-import { CommitDetailsState } from './commit-details.svelte';
+import { CommitDetailsState, FILES_WAIT_MS, PEOPLE_WAIT_MS } from './commit-details.svelte';
 
 const PATH = '/work/repo';
 const COMMIT: CommitInfo = {
@@ -17,6 +17,7 @@ const COMMIT: CommitInfo = {
 };
 const file = (path: string, status: StatusEntry['status'] = 'modified'): StatusEntry => ({ path, oldPath: null, status, staged: false });
 const settle = () => new Promise((r) => setTimeout(r, 0));
+const peopleWait = () => new Promise((r) => setTimeout(r, PEOPLE_WAIT_MS + 10));
 
 let core: FakeCore;
 afterEach(() => core.remove());
@@ -38,7 +39,27 @@ describe('CommitDetailsState', () => {
     expect(details.people).toBeNull();
   });
 
-  it('reads the people once the first diff is in, or at once when there are no files', async () => {
+  it('shows the file list with the first diff, or without it once the diff is slow', async () => {
+    const diff = deferred<string>();
+    core = installFakeCore({ get_commit_people: () => null, get_commit_files: () => [file('a.txt')], get_commit_file_diff: () => diff.promise });
+    const details = new CommitDetailsState(PATH, COMMIT, false);
+    details.load();
+    await settle();
+    expect([details.filesLoaded, details.files]).toEqual([false, []]);
+    diff.resolve('diff');
+    await settle();
+    expect([details.filesLoaded, details.files.length, details.diff]).toEqual([true, 1, 'diff']);
+
+    const slow = deferred<string>();
+    core.remove();
+    core = installFakeCore({ get_commit_people: () => null, get_commit_files: () => [file('a.txt')], get_commit_file_diff: () => slow.promise });
+    const waiting = new CommitDetailsState(PATH, COMMIT, false);
+    waiting.load();
+    await new Promise((r) => setTimeout(r, FILES_WAIT_MS + 20));
+    expect([waiting.filesLoaded, waiting.files.length, waiting.diffLoading]).toEqual([true, 1, true]);
+  });
+
+  it('reads the people a moment after the first diff (or the empty file list), and not once disposed', async () => {
     const diff = deferred<string>();
     core = installFakeCore({
       get_commit_people: () => ({ author: 'A', authorEmail: 'a@x', authorTime: 1, committer: 'C', committerEmail: 'c@x', committerTime: 2 }),
@@ -51,14 +72,20 @@ describe('CommitDetailsState', () => {
     expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_file_diff']);
     diff.resolve('diff');
     await settle();
+    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_file_diff']);
+    await peopleWait();
     expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_file_diff', 'get_commit_people']);
     expect(details.people?.committer).toBe('C');
     core.remove();
 
     core = installFakeCore({ get_commit_files: () => [], get_commit_people: () => null });
     new CommitDetailsState(PATH, COMMIT, false).load();
+    const passed = new CommitDetailsState(PATH, COMMIT, false);
+    passed.load();
     await settle();
-    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_people']);
+    passed.dispose();
+    await peopleWait();
+    expect(core.calls.map((c) => c.cmd)).toEqual(['get_commit_files', 'get_commit_files', 'get_commit_people']);
   });
 
   it('drops a diff that arrives after another file was chosen', async () => {
