@@ -4,7 +4,8 @@ import type { BranchInfo, CommitInfo } from '../shell/records';
 import type { ColumnId } from '../shell/settings';
 import { badgeBranch, refBadges } from './badges';
 import type { ColumnLayout } from './columns';
-import { rowMarkup } from './graph-drawing';
+import { graphCellShape } from './graph-drawing';
+import { writeGraphCell } from './graph-cell-writer';
 import type { GraphRow } from './graph-layout';
 import { avatarBackground, avatarBoxStyle, initials, personTitle, relativeTime, shortDate } from './people';
 import type { SyncState } from './sync';
@@ -61,6 +62,7 @@ export class CommitRowCells {
   #cells = new Map<ColumnId, HTMLElement>();
   #parts = new Map<Part, HTMLElement>();
   #written = new Map<string, string>();
+  #graph: DrawnGraph | null = null;
 
   constructor(row: HTMLElement) {
     this.#row = row;
@@ -73,7 +75,12 @@ export class CommitRowCells {
     for (const [column, cell] of this.#cells) {
       if (column !== 'description') this.#write(`width:${column}`, `${layout.widths[column]}px`, (w) => (cell.style.width = w));
     }
-    this.#html('graph', input.graph ? rowMarkup(input.graph, input.maxLanes, input.rowHeight, input.isHead) : '');
+    const graph = this.#parts.get('graph');
+    const drawn = input.graph ? { row: input.graph, maxLanes: input.maxLanes, rowHeight: input.rowHeight, isHead: input.isHead } : null;
+    if (graph && !sameGraph(drawn, this.#graph)) {
+      this.#graph = drawn;
+      writeGraphCell(graph, drawn && graphCellShape(drawn.row, drawn.maxLanes, drawn.rowHeight, drawn.isHead));
+    }
     this.#html('mark', markIcon(input.sync));
     this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
     this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
@@ -103,6 +110,7 @@ export class CommitRowCells {
     this.#parts = new Map([...this.#row.querySelectorAll<HTMLElement>('[data-part]')].map((part) => [part.dataset.part as Part, part]));
     for (const part of this.#parts.values()) part.removeAttribute('data-part');
     this.#written.clear();
+    this.#graph = null;
     this.#shape = shape;
   }
 
@@ -132,6 +140,17 @@ export class CommitRowCells {
     if (!element) return;
     this.#write(`${name}:${part}`, value ?? '\u0000', () => (value === null ? element.removeAttribute(name) : element.setAttribute(name, value)));
   }
+}
+
+interface DrawnGraph {
+  row: GraphRow;
+  maxLanes: number;
+  rowHeight: number;
+  isHead: boolean;
+}
+
+function sameGraph(a: DrawnGraph | null, b: DrawnGraph | null): boolean {
+  return a === b || (a !== null && b !== null && a.row === b.row && a.maxLanes === b.maxLanes && a.rowHeight === b.rowHeight && a.isHead === b.isHead);
 }
 
 function markIcon(sync: SyncState | undefined): string {

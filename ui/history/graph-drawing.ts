@@ -75,30 +75,63 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
   return { strokes, halo, node };
 }
 
-// Rows scroll in and out of view many times; each keeps its last markup.
-const markupOf = new WeakMap<GraphRow, { maxLanes: number; rowHeight: number; isHead: boolean; markup: string }>();
-
-/**
- * The graph cell of one row as SVG markup, in the order drawn: the strokes (one
- * path per colour), the HEAD halo, then the node. Built as one string, the cell
- * costs the list a single node to create per row instead of one per piece.
- */
-export function rowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
-  const kept = markupOf.get(row);
-  if (kept && kept.maxLanes === maxLanes && kept.rowHeight === rowHeight && kept.isHead === isHead) return kept.markup;
-  const markup = buildRowMarkup(row, maxLanes, rowHeight, isHead);
-  markupOf.set(row, { maxLanes, rowHeight, isHead, markup });
-  return markup;
+/** One SVG element of a graph cell: its tag and attributes, in markup order. */
+export interface SvgShape {
+  tag: string;
+  attributes: [name: string, value: string][];
 }
 
-function buildRowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
+/** A graph cell's `svg` element and what it draws, in drawing order. */
+export interface GraphCellShape extends SvgShape {
+  children: SvgShape[];
+}
+
+/**
+ * The graph cell of one row, in the order drawn: the strokes (one path per
+ * colour), the HEAD halo, then the node. The list writes it into the elements
+ * a row already has; `rowMarkup` gives the same cell as markup.
+ */
+export function graphCellShape(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): GraphCellShape {
   const drawing = drawRow(row, rowHeight, isHead);
-  const width = graphColumnWidth(maxLanes);
-  let svg = `<svg class="graph-cell" width="${width}" height="${rowHeight}" viewBox="0 0 ${width} ${rowHeight}" aria-hidden="true" data-lane="${row.lane}">`;
-  for (const stroke of strokesByColor(drawing.strokes)) svg += `<path d="${stroke.d}" stroke="${stroke.color}"/>`;
+  const width = String(graphColumnWidth(maxLanes));
+  const height = String(rowHeight);
+  const children: SvgShape[] = strokesByColor(drawing.strokes).map((stroke) => ({
+    tag: 'path',
+    attributes: [
+      ['d', stroke.d],
+      ['stroke', stroke.color],
+    ],
+  }));
+  const circle = (kind: string, c: { x: number; y: number; r: number }, paint: 'fill' | 'stroke', color: string): SvgShape => ({
+    tag: 'circle',
+    attributes: [
+      ['class', kind],
+      ['cx', String(c.x)],
+      ['cy', String(c.y)],
+      ['r', String(c.r)],
+      [paint, color],
+    ],
+  });
   const { halo, node } = drawing;
-  if (halo) svg += `<circle class="halo" cx="${halo.x}" cy="${halo.y}" r="${halo.r}" fill="${halo.color}"/>`;
-  if (node?.kind === 'ring') svg += `<circle class="ring" cx="${node.x}" cy="${node.y}" r="${node.r}" stroke="${node.color}"/>`;
-  else if (node) svg += `<circle class="disc" cx="${node.x}" cy="${node.y}" r="${node.r}" fill="${node.color}"/>`;
-  return `${svg}</svg>`;
+  if (halo) children.push(circle('halo', halo, 'fill', halo.color));
+  if (node) children.push(circle(node.kind, node, node.kind === 'ring' ? 'stroke' : 'fill', node.color));
+  return {
+    tag: 'svg',
+    attributes: [
+      ['class', 'graph-cell'],
+      ['width', width],
+      ['height', height],
+      ['viewBox', `0 0 ${width} ${height}`],
+      ['aria-hidden', 'true'],
+      ['data-lane', String(row.lane)],
+    ],
+    children,
+  };
+}
+
+/** The graph cell as SVG markup; it holds only numbers and the palette's colours. */
+export function rowMarkup(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): string {
+  const shape = graphCellShape(row, maxLanes, rowHeight, isHead);
+  const open = (element: SvgShape) => `<${element.tag}${element.attributes.map(([name, value]) => ` ${name}="${value}"`).join('')}`;
+  return `${open(shape)}>${shape.children.map((child) => `${open(child)}/>`).join('')}</svg>`;
 }

@@ -1,0 +1,33 @@
+import type { GraphCellShape, SvgShape } from './graph-drawing';
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+/**
+ * Draws a graph cell into `cell`, re-using the `svg` and the paths and circles
+ * already there: a row shown for another commit changes a few attributes
+ * instead of parsing and building a new drawing. `null` empties the cell.
+ */
+export function writeGraphCell(cell: Element, shape: GraphCellShape | null): void {
+  if (!shape) {
+    cell.replaceChildren();
+    return;
+  }
+  const svg = reuse(cell, cell.firstElementChild, shape);
+  shape.children.forEach((child, i) => reuse(svg, svg.children[i] ?? null, child));
+  while (svg.children.length > shape.children.length) svg.lastElementChild!.remove();
+}
+
+/** `element` given `shape`'s attributes (and no others), or a new element in its place. */
+function reuse(parent: Element, element: Element | null, shape: SvgShape): Element {
+  if (!element || element.localName !== shape.tag) {
+    const made = document.createElementNS(SVG, shape.tag);
+    if (element) element.replaceWith(made);
+    else parent.append(made);
+    element = made;
+  }
+  for (const [name, value] of shape.attributes) if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+  if (element.attributes.length > shape.attributes.length) {
+    for (const name of element.getAttributeNames()) if (!shape.attributes.some(([kept]) => kept === name)) element.removeAttribute(name);
+  }
+  return element;
+}
