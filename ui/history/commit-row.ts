@@ -30,7 +30,7 @@ export interface CommitRowInput {
   now: number;
 }
 
-export const SYNC_MARK = {
+const SYNC_MARK = {
   push: { icon: 'check', title: 'Committed locally, not pushed yet' },
   pull: { icon: 'cloudDown', title: 'On the remote, not pulled yet' },
   synced: { icon: 'checks', title: 'Pushed: already on the remote' },
@@ -39,7 +39,7 @@ export const SYNC_MARK = {
 const BADGE_ICONS = { head: 'branch', local: 'branch', remote: 'cloud', tag: 'tag' } as const;
 
 /** The subject's style: in full for the selection and HEAD, else by sync state, merges faded. */
-export function subjectClass(commit: CommitInfo, sync: SyncState | undefined, selected: boolean, isHead: boolean): string {
+function subjectClass(commit: CommitInfo, sync: SyncState | undefined, selected: boolean, isHead: boolean): string {
   if (selected || isHead) return 'full';
   if (sync === 'push') return 'push';
   if (sync === 'pull') return 'pull';
