@@ -47,9 +47,67 @@ export const ICONS = {
 
 export type IconName = keyof typeof ICONS;
 
-/** An icon as SVG markup, for views that build their rows as markup. */
+const drawn = new Map<string, string>();
+
+/**
+ * An icon as SVG markup, drawn at its size: the paths are scaled from the
+ * 24-unit grid rather than through a `viewBox`, because a scaled `svg` is a
+ * transform of its own, which splits every list row that shows an icon into
+ * more pieces for the browser to paint and composite.
+ */
 export function iconSvg(name: IconName, size = 16, stroke = 1.8): string {
-  let svg = `<svg class="icon" width="${size}" height="${size}" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="${stroke}" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">`;
-  for (const d of ICONS[name]) svg += `<path d="${d}"/>`;
-  return `${svg}</svg>`;
+  const key = `${name} ${size} ${stroke}`;
+  let svg = drawn.get(key);
+  if (svg === undefined) {
+    const k = size / 24;
+    svg = `<svg class="icon" width="${size}" height="${size}" fill="none" stroke="currentColor" stroke-width="${round(stroke * k)}" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true">`;
+    for (const d of ICONS[name]) svg += `<path d="${scalePath(d, k)}"/>`;
+    svg += '</svg>';
+    drawn.set(key, svg);
+  }
+  return svg;
+}
+
+const NUMBER = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/;
+
+/**
+ * SVG path data scaled by `k` about the origin: every coordinate and length
+ * is multiplied, except an arc's rotation and its two flags.
+ */
+export function scalePath(d: string, k: number): string {
+  let out = '';
+  let command = '';
+  let index = 0;
+  for (let i = 0; i < d.length; ) {
+    const c = d[i];
+    if (/[a-zA-Z]/.test(c)) {
+      command = c;
+      index = 0;
+      out += c;
+      i++;
+      continue;
+    }
+    if (c === ' ' || c === ',' || c === '\n' || c === '\t') {
+      i++;
+      continue;
+    }
+    const slot = command === 'a' || command === 'A' ? index % 7 : -1;
+    const separator = /[a-zA-Z]$/.test(out) ? '' : ' ';
+    if (slot === 3 || slot === 4) {
+      out += separator + c;
+      i++;
+    } else {
+      const match = NUMBER.exec(d.slice(i));
+      if (!match) throw new Error(`Unreadable path data at ${i}: ${d}`);
+      const value = Number(match[0]);
+      out += separator + String(slot === 2 ? value : round(value * k));
+      i += match[0].length;
+    }
+    index++;
+  }
+  return out;
+}
+
+function round(value: number): number {
+  return Math.round(value * 1000) / 1000;
 }
