@@ -48,11 +48,12 @@ export class CommitDetailsState {
 
   /**
    * Reads the files and the first file's diff first, and the people a moment
-   * after that (`PEOPLE_WAIT_MS`), unless the selection moved on: the header shows the log's author meanwhile, and the diff, the
-   * panel's main content, does not share the machine with a third Git. The
-   * list shows together with that first diff, in one drawing instead of a
-   * loading placeholder for the moment in between, or on its own once the
-   * diff has kept it waiting `FILES_WAIT_MS`.
+   * after that (`PEOPLE_WAIT_MS`) unless the selection has moved on: the
+   * header shows the log's author meanwhile, and the diff, the panel's main
+   * content, does not share the machine with a third Git. The list shows
+   * together with that first diff, in one drawing instead of a loading
+   * placeholder for the moment in between, or on its own once the diff has
+   * kept it waiting `FILES_WAIT_MS`.
    */
   load(): void {
     RepoClient.commitFiles(this.path, this.commit.hash).then(
