@@ -72,8 +72,7 @@ export class CommitDetailsState {
         });
       },
       () => {
-        if (this.#disposed) return;
-        this.filesLoaded = true;
+        this.#showFiles([]);
         this.#loadPeople();
       },
     );
