@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BranchInfo } from '../shell/records';
-import { commitOfRef, dropTarget, fetchedAgo, firstHighlight, groupBranches, sortTags, switcherGroups, switcherItems } from './branch-lists';
+import { commitOfRef, dropTarget, fetchedAgo, firstHighlight, groupBranches, inBlocks, sortTags, switcherGroups, switcherItems } from './branch-lists';
 
 function branch(name: string, extra: Partial<BranchInfo> = {}): BranchInfo {
   return { name, kind: 'local', isHead: false, upstream: null, ahead: 0, behind: 0, updated: 0, ...extra };
@@ -93,5 +93,19 @@ describe('switcherItems', () => {
   it('offers nothing for an invalid name and starts past the current branch', () => {
     expect(switcherItems(branches, 'a b', valid)).toEqual([]);
     expect(firstHighlight(switcherItems(branches, '', valid))).toBe(1);
+  });
+});
+
+describe('inBlocks', () => {
+  it.each([
+    [0, []],
+    [3, [3]],
+    [4, [4]],
+    [9, [4, 4, 1]],
+  ])('splits %i rows into blocks of four', (count, sizes) => {
+    const rows = Array.from({ length: count }, (_, i) => i);
+    const blocks = inBlocks(rows, 4);
+    expect(blocks.map((b) => b.length)).toEqual(sizes);
+    expect(blocks.flat()).toEqual(rows);
   });
 });

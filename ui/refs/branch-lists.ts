@@ -129,3 +129,13 @@ export function firstHighlight(items: readonly SwitcherItem[]): number {
   const i = items.findIndex((item) => item.kind === 'create' || !item.entry.branch.isHead);
   return Math.max(0, i);
 }
+
+/** Rows per block of a long sidebar list: a block out of view is not laid out or painted. */
+export const ROWS_PER_BLOCK = 40;
+
+/** `items` in consecutive blocks of at most `size`. */
+export function inBlocks<T>(items: readonly T[], size = ROWS_PER_BLOCK): T[][] {
+  const blocks: T[][] = [];
+  for (let start = 0; start < items.length; start += size) blocks.push(items.slice(start, start + size));
+  return blocks;
+}
