@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { BranchInfo, CommitInfo } from '../shell/records';
 import { CommitRowCells, type CommitRowInput } from './commit-row';
 import type { ColumnLayout } from './columns';
+import type { TextWidths } from './text-fit';
 
 function branch(name: string, kind: BranchInfo['kind'] = 'local'): BranchInfo {
   return { name, kind, isHead: false, upstream: null, ahead: 0, behind: 0, updated: 0 };
@@ -25,6 +26,9 @@ const LAYOUT: ColumnLayout = {
   badgeWidth: 160,
 };
 
+// Every character 7 pixels wide, 8 in bold.
+const WIDTHS: TextWidths = { regular: Array(95).fill(7), bold: Array(95).fill(8), italic: Array(95).fill(7), name: Array(95).fill(7), badge: Array(95).fill(7) };
+
 function input(overrides: Partial<CommitRowInput> = {}): CommitRowInput {
   return {
     commit: COMMIT,
@@ -40,6 +44,8 @@ function input(overrides: Partial<CommitRowInput> = {}): CommitRowInput {
     showAvatars: true,
     relativeDates: true,
     now: 1_700_000_000 + 3 * 86_400,
+    listWidth: 1000,
+    textWidths: WIDTHS,
     ...overrides,
   };
 }
@@ -85,6 +91,9 @@ describe('CommitRowCells', () => {
     const branches = [branch('main'), branch('origin/main', 'remote'), branch('origin/feature', 'remote')];
     const cells = row({ commit, branches, dropTarget: 'main' });
     const badges = [...cells.querySelectorAll<HTMLElement>('[data-testid="ref-badge"]')];
+    expect([...cells.querySelectorAll('.badge .text')].map((t) => t.className)).toEqual(['text', 'text']);
+    const long = row({ commit: { ...commit, refs: ['tag: ' + 'v'.repeat(40)] } });
+    expect(long.querySelector('.badge .text')!.className).toBe('text clip');
     expect(badges.map((b) => [b.className, b.querySelector('.text')!.textContent, b.dataset.badge, b.dataset.dropBranch])).toEqual([
       ['badge head dropping draggable', 'main', '0', 'main'],
       ['badge tag', 'v<1>', '1', undefined],
@@ -113,5 +122,30 @@ describe('CommitRowCells', () => {
     cells.update(input({ commit: other, layout: { ...LAYOUT, columns: ['description', 'graph'] } }));
     expect([...element.children].map((c) => c.className)).toEqual(['cell description', 'cell graph']);
     expect(element.querySelector('.subject')!.textContent).toBe('Second');
+  });
+
+  // The description cell gets 1000 - 28 - 190 - 130 - 88 = 564 pixels, 537 of them for the subject.
+  it.each([
+    ['a subject that fits', {}, 'subject', 'cell description'],
+    ['a bold subject that fits', { sync: 'push', commit: { ...COMMIT, subject: 'x'.repeat(65) } }, 'subject push', 'cell description'],
+    ['a bold subject one character too long', { sync: 'push', commit: { ...COMMIT, subject: 'x'.repeat(66) } }, 'subject push clip', 'cell description'],
+    ['a subject that does not fit', { commit: { ...COMMIT, subject: 'x'.repeat(80) } }, 'subject clip', 'cell description'],
+    ['a narrower list', { listWidth: 700 }, 'subject clip', 'cell description'],
+    ['a character not measured', { commit: { ...COMMIT, subject: 'Grüße' } }, 'subject clip', 'cell description'],
+    ['fonts not measured yet', { textWidths: null }, 'subject clip', 'cell description'],
+    // A badge "v1": 29 pixels of padding and icon, 2 + 2 × 7.14 of label, and a 6-pixel gap.
+    ['a subject beside a badge', { commit: { ...COMMIT, subject: 'x'.repeat(67), refs: ['tag: v1'] } }, 'subject', 'cell description'],
+    ['a subject too long beside a badge', { commit: { ...COMMIT, subject: 'x'.repeat(68), refs: ['tag: v1'] } }, 'subject clip', 'cell description'],
+    // A label not measured counts as its badge's whole width, 160 pixels, more than the 137 of a narrow list.
+    ['badges wider than the room', { listWidth: 600, commit: { ...COMMIT, subject: 'x', refs: ['tag: vé'] } }, 'subject clip', 'cell description clip'],
+  ] as [string, Partial<CommitRowInput>, string, string][])('decides whether to clip for %s', (_, overrides, subject, description) => {
+    const cells = row(overrides);
+    expect([cells.querySelector('.subject')!.className, cells.querySelector('.cell.description')!.className]).toEqual([subject, description]);
+  });
+
+  it('clips the author only when the name may not fit beside the avatar', () => {
+    // 190 - 10 - 28 = 152 pixels of room; 7 pixels a character with 2% and 2 pixels to spare.
+    const name = (author: string, showAvatars = true) => row({ commit: { ...COMMIT, author }, showAvatars }).querySelector('.name')!.className;
+    expect([name('y'.repeat(21)), name('y'.repeat(22)), name('y'.repeat(22), false), name('Zoë')]).toEqual(['name', 'name clip', 'name', 'name clip']);
   });
 });

@@ -9,6 +9,7 @@ import { writeGraphCell } from './graph-cell-writer';
 import type { GraphRow } from './graph-layout';
 import { avatarBackground, avatarBoxStyle, initials, personTitle, relativeTime, shortDate } from './people';
 import type { SyncState } from './sync';
+import { fitsWithin, widthAtMost, type TextFont, type TextWidths } from './text-fit';
 
 /** Everything one history row shows. */
 export interface CommitRowInput {
@@ -28,6 +29,10 @@ export interface CommitRowInput {
   relativeDates: boolean;
   /** Seconds, for relative dates. */
   now: number;
+  /** The list's inner width, which the columns share. */
+  listWidth: number;
+  /** The measured widths of the row's fonts; until there are some, every text clips. */
+  textWidths: TextWidths | null;
 }
 
 const SYNC_MARK = {
@@ -46,6 +51,21 @@ function subjectClass(commit: CommitInfo, sync: SyncState | undefined, selected:
   if (commit.parents.length > 1) return 'merge';
   return '';
 }
+
+const SUBJECT_FONT: Record<string, TextFont> = { push: 'bold', pull: 'italic' };
+
+// What the description cell holds before the subject: its padding, the sync
+// mark and the gap after it; and a little to spare for rounding.
+const BEFORE_SUBJECT = 4 + 15 + 6 + 2;
+// The author cell's padding, and the avatar with its gap.
+const BEFORE_NAME = 8 + 2;
+const AVATAR_AND_GAP = 20 + 8;
+// A badge's padding and its icon with the gap after it; the synced cloud with
+// the gap before it; the gap after each badge.
+const BADGE_CHROME = 7 + 7 + 11 + 4;
+const BADGE_SYNCED = 4 + 10;
+const BADGE_PADDING = 7 + 7;
+const BADGE_GAP = 6;
 
 type Part = 'graph' | 'mark' | 'badges' | 'subject' | 'avatar' | 'name' | 'date' | 'hash';
 
@@ -84,8 +104,17 @@ export class CommitRowCells {
     this.#html('mark', markIcon(input.sync));
     this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
     this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
-    this.#html('badges', badgesHtml(input));
-    this.#attribute('subject', 'class', `subject ${subjectClass(commit, input.sync, input.selected, input.isHead)}`);
+    // A text clips, for its ellipsis, only when it may not fit.
+    const badges = badgesHtml(input);
+    this.#html('badges', badges.html);
+    const room = descriptionWidth(input) - BEFORE_SUBJECT;
+    const description = this.#cells.get('description');
+    if (description) this.#write('class:description', badges.width <= room ? '' : 'clip', (c) => (description.className = `cell description ${c}`.trim()));
+    const style = subjectClass(commit, input.sync, input.selected, input.isHead);
+    const subjectFits = fitsWithin(commit.subject, input.textWidths?.[SUBJECT_FONT[style] ?? 'regular'], room - badges.width);
+    this.#attribute('subject', 'class', ['subject', style, subjectFits ? '' : 'clip'].filter((c) => c !== '').join(' '));
+    const nameRoom = layout.widths.author - BEFORE_NAME - (input.showAvatars ? AVATAR_AND_GAP : 0);
+    this.#attribute('name', 'class', fitsWithin(commit.author, input.textWidths?.name, nameRoom) ? 'name' : 'name clip');
     this.#text('subject', commit.subject);
     this.#text('avatar', initials(commit.author));
     this.#attribute('avatar', 'title', personTitle(commit.author, commit.email));
@@ -142,6 +171,11 @@ export class CommitRowCells {
   }
 }
 
+/** The description cell's width: what the other columns leave of the list. */
+function descriptionWidth({ layout, listWidth }: CommitRowInput): number {
+  return layout.columns.reduce((rest, column) => (column === 'description' ? rest : rest - layout.widths[column]), listWidth);
+}
+
 interface DrawnGraph {
   row: GraphRow;
   maxLanes: number;
@@ -159,14 +193,17 @@ function markIcon(sync: SyncState | undefined): string {
 
 /**
  * The ref badges, at most `layout.maxBadges` and then a "+n" chip titled with
- * the rest. A badge that stands for a branch can be dragged; it carries its
- * place in `refBadges` of the row as `data-badge`.
+ * the rest, and the width they surely stay within, gaps included. A badge that
+ * stands for a branch can be dragged; it carries its place in `refBadges` of
+ * the row as `data-badge`. A label clips only when it may not fit its badge.
  */
-function badgesHtml(input: CommitRowInput): string {
-  if (input.commit.refs.length === 0) return '';
+function badgesHtml(input: CommitRowInput): { html: string; width: number } {
+  if (input.commit.refs.length === 0) return { html: '', width: 0 };
   const badges = refBadges(input.commit.refs, input.branches);
   const { maxBadges, badgeWidth } = input.layout;
+  const widths = input.textWidths?.badge;
   let html = '';
+  let width = 0;
   badges.slice(0, maxBadges).forEach((badge, i) => {
     const branch = badgeBranch(badge, input.branches);
     const target = badge.kind === 'head' || badge.kind === 'local' ? badge.label : null;
@@ -177,11 +214,18 @@ function badgesHtml(input: CommitRowInput): string {
     const title = branch ? `${label}: drag onto another branch to merge` : label;
     const drop = target === null ? '' : ` data-drop-branch="${label}"`;
     html += `<span class="${classes}" style="max-width: ${badgeWidth}px" title="${title}"${drop} data-badge="${i}" data-testid="ref-badge" role="presentation">`;
-    html += `${iconSvg(BADGE_ICONS[badge.kind], 11)}<span class="text">${label}</span>`;
+    const chrome = BADGE_CHROME + (badge.synced ? BADGE_SYNCED : 0);
+    const natural = chrome + widthAtMost(badge.label, widths);
+    html += `${iconSvg(BADGE_ICONS[badge.kind], 11)}<span class="text${natural <= badgeWidth ? '' : ' clip'}">${label}</span>`;
     if (badge.synced) html += `<span class="synced">${iconSvg('cloud', 10)}</span>`;
     html += '</span>';
+    width += Math.min(natural, badgeWidth) + BADGE_GAP;
   });
   const hidden = badges.slice(maxBadges);
-  if (hidden.length > 0) html += `<span class="badge more" title="${escapeHtml(hidden.map((b) => b.label).join('\n'))}">+${hidden.length}</span>`;
-  return html;
+  if (hidden.length > 0) {
+    const count = `+${hidden.length}`;
+    html += `<span class="badge more" title="${escapeHtml(hidden.map((b) => b.label).join('\n'))}">${count}</span>`;
+    width += BADGE_PADDING + widthAtMost(count, widths) + BADGE_GAP;
+  }
+  return { html, width };
 }
