@@ -25,7 +25,15 @@ export type GraphNode =
   | { kind: 'ring'; x: number; y: number; r: number; color: string }
   | { kind: 'disc'; x: number; y: number; r: number; color: string };
 
+/** A line that runs straight through the whole row in one lane. */
+export interface ThroughLine {
+  x: number;
+  color: string;
+}
+
 export interface RowDrawing {
+  /** Lines straight through the row, left to right; drawn as stripes, not paths. */
+  through: ThroughLine[];
   strokes: GraphStroke[];
   halo: { x: number; y: number; r: number; color: string } | null;
   node: GraphNode | null;
@@ -59,12 +67,28 @@ export function strokesByColor(strokes: readonly GraphStroke[]): GraphStroke[] {
 
 /** Everything one row's graph cell draws, from its own record alone. */
 export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowDrawing {
+  // A lane with a straight top half and a straight bottom half of one colour
+  // holds a line through the whole row.
+  const tops = new Map<number, string>();
+  const bottoms = new Map<number, string>();
+  for (const s of row.segments) {
+    if (s.fromLane !== s.toLane || s.fromLane >= DRAWN_LANES) continue;
+    if (s.fromY === 0 && s.toY === 0.5) tops.set(s.fromLane, s.color);
+    else if (s.fromY === 0.5 && s.toY === 1) bottoms.set(s.fromLane, s.color);
+  }
+  const isThrough = (lane: number) => tops.has(lane) && tops.get(lane) === bottoms.get(lane);
+  const through: ThroughLine[] = [...tops.keys()]
+    .filter(isThrough)
+    .sort((a, b) => a - b)
+    .map((lane) => ({ x: laneX(lane), color: tops.get(lane)! }));
+
   const strokes: GraphStroke[] = [];
   for (const segment of row.segments) {
     if (segment.fromLane >= DRAWN_LANES || segment.toLane >= DRAWN_LANES) continue;
+    if (segment.fromLane === segment.toLane && isThrough(segment.fromLane)) continue;
     strokes.push({ d: segmentPath(segment, rowHeight), color: segment.color });
   }
-  if (row.lane >= DRAWN_LANES) return { strokes, halo: null, node: null };
+  if (row.lane >= DRAWN_LANES) return { through, strokes, halo: null, node: null };
 
   const x = laneX(row.lane);
   const y = rowHeight / 2;
@@ -72,7 +96,19 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
   const node: GraphNode = row.isMerge
     ? { kind: 'ring', x, y, r: 4, color: row.color }
     : { kind: 'disc', x, y, r: isHead ? 6 : 5, color: row.color };
-  return { strokes, halo, node };
+  return { through, strokes, halo, node };
+}
+
+/**
+ * The lines straight through a row as stripes of one background: a dozen of
+ * them pass every row of a busy history, and a background is far lighter to
+ * lay out and paint than a path each. A 2-pixel stripe centred on the lane
+ * covers the same pixels as the 2-pixel stroke it stands for.
+ */
+export function throughStripes(through: readonly ThroughLine[]): string | null {
+  if (through.length === 0) return null;
+  const stops = through.map(({ x, color }) => `transparent ${x - 1}px, ${color} ${x - 1}px ${x + 1}px, transparent ${x + 1}px`);
+  return `linear-gradient(90deg, ${stops.join(', ')})`;
 }
 
 /** One SVG element of a graph cell: its tag and attributes, in markup order. */
@@ -87,8 +123,9 @@ export interface GraphCellShape extends SvgShape {
 }
 
 /**
- * The graph cell of one row, in the order drawn: the strokes (one path per
- * colour), the HEAD halo, then the node. The list writes it into the elements
+ * The graph cell of one row, in the order drawn: the lines through the row
+ * (the svg's background), the other strokes (one path per colour), the HEAD
+ * halo, then the node. The list writes it into the elements
  * a row already has; `rowMarkup` gives the same cell as markup.
  */
 export function graphCellShape(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): GraphCellShape {
@@ -115,18 +152,17 @@ export function graphCellShape(row: GraphRow, maxLanes: number, rowHeight: numbe
   const { halo, node } = drawing;
   if (halo) children.push(circle('halo', halo, 'fill', halo.color));
   if (node) children.push(circle(node.kind, node, node.kind === 'ring' ? 'stroke' : 'fill', node.color));
-  return {
-    tag: 'svg',
-    attributes: [
-      ['class', 'graph-cell'],
-      ['width', width],
-      ['height', height],
-      ['viewBox', `0 0 ${width} ${height}`],
-      ['aria-hidden', 'true'],
-      ['data-lane', String(row.lane)],
-    ],
-    children,
-  };
+  const attributes: [string, string][] = [
+    ['class', 'graph-cell'],
+    ['width', width],
+    ['height', height],
+    ['viewBox', `0 0 ${width} ${height}`],
+    ['aria-hidden', 'true'],
+    ['data-lane', String(row.lane)],
+  ];
+  const stripes = throughStripes(drawing.through);
+  if (stripes) attributes.push(['style', `background-image: ${stripes}`]);
+  return { tag: 'svg', attributes, children };
 }
 
 /** The graph cell as SVG markup; it holds only numbers and the palette's colours. */

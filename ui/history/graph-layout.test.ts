@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { drawRow, graphColumnWidth, segmentPath } from './graph-drawing';
+import { drawRow, graphColumnWidth, segmentPath, throughStripes } from './graph-drawing';
 import { isHeadCommit, LANE_COLORS, layoutGraph, type GraphCommit, type GraphLayout } from './graph-layout';
 import { randomHistory, sampleHistory, seededRandom } from './sample-history';
 
@@ -90,8 +90,9 @@ describe('layoutGraph', () => {
     expect(rows[14].color).toBe(LANE_COLORS[14 % 8]);
     const drawing = drawRow(rows[14], 36, false);
     expect(drawing.node).toBeNull();
-    // Fourteen lines pass this row; the twelve drawn ones give a top and a bottom piece each.
-    expect(drawing.strokes).toHaveLength(24);
+    // Fourteen lines pass this row; the twelve drawn ones run straight through it.
+    expect(drawing.through.map((line) => line.x)).toEqual(Array.from({ length: 12 }, (_, i) => 14 + 16 * i));
+    expect(drawing.strokes).toHaveLength(0);
     expect(drawRow(rows[11], 36, false).node).not.toBeNull();
   });
 
@@ -178,6 +179,16 @@ describe('drawing a row', () => {
   it('draws a straight piece within a lane and an S-bend between lanes', () => {
     expect(segmentPath(seg(1, 0, 1, 0.5, C1) as never, 36)).toBe('M30 0V18');
     expect(segmentPath(seg(0, 0.5, 2, 1, C1) as never, 36)).toBe('M14 18C14 27 46 27 46 36');
+  });
+
+  it('draws the lines straight through a row as stripes, and the rest as paths', () => {
+    // c's line to a passes b's row in lane 0; b starts in lane 1 and bends into that line.
+    const { rows } = layoutGraph(log('c:a b:a a'));
+    const drawing = drawRow(rows[1], 36, false);
+    expect(drawing.through).toEqual([{ x: 14, color: C1 }]);
+    expect(drawing.strokes).toEqual([{ d: 'M30 18C30 27 14 27 14 36', color: C1 }]);
+    expect(throughStripes(drawing.through)).toBe(`linear-gradient(90deg, transparent 13px, ${C1} 13px 15px, transparent 15px)`);
+    expect(throughStripes([])).toBeNull();
   });
 
   it('marks HEAD with a halo and a larger disc, but keeps the ring on a merge', () => {
