@@ -130,7 +130,7 @@ export function firstHighlight(items: readonly SwitcherItem[]): number {
   return Math.max(0, i);
 }
 
-/** Rows per block of a long sidebar list: a block out of view is not laid out or painted. */
+/** Rows per block of a long sidebar list: a block far from the view is not built. */
 export const ROWS_PER_BLOCK = 40;
 
 /** `items` in consecutive blocks of at most `size`. */
