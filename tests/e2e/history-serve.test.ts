@@ -18,6 +18,7 @@ const DETAILS = ['get_commit_files', 'get_commit_people', 'get_commit_file_diff'
 const RED_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==';
 const BLUE_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/eL9GtQAAAABJRU5ErkJggg==';
 const HISTORY_LENGTH = 2000;
+const MANY_BRANCHES = 300;
 
 let fixture: RepoFixture;
 let big: string;
@@ -73,6 +74,8 @@ beforeAll(async () => {
   git(work, 'branch', 'doomed');
   git(work, 'checkout', '-q', 'main');
   big = makeLongHistory(fixture.root, HISTORY_LENGTH);
+  const refs = Array.from({ length: MANY_BRANCHES }, (_, i) => `create refs/heads/many/${String(i).padStart(3, '0')} HEAD~${i}\n`).join('');
+  execFileSync('git', ['update-ref', '--stdin'], { cwd: big, input: refs });
 
   tarn = await serveTarn();
   for (const cmd of [
@@ -158,6 +161,22 @@ describe('history through tarn serve', () => {
       expect(await rows().count()).toBeLessThanOrEqual(limit);
     }
     await expect.poll(() => rows().last().textContent()).toContain('Commit number 1');
+    await page.getByRole('button', { name: 'Close tab' }).last().click();
+  });
+
+  it('builds the sidebar rows of a long branch list only near its view', async (ctx) => {
+    const reason = notYet();
+    if (reason) return ctx.skip(reason);
+    await openFolder(big);
+    const refRows = page.getByTestId('sidebar-branches').getByTestId('ref-row');
+    await sidebarRow('branches', 'many/000').waitFor();
+    expect(await refRows.count()).toBeLessThan(MANY_BRANCHES / 2);
+    const last = sidebarRow('branches', 'many/299');
+    expect(await last.count()).toBe(0);
+    await page.locator('[data-ref-scroller]').evaluate((el) => (el.scrollTop = el.scrollHeight));
+    await last.waitFor();
+    expect(await last.isVisible()).toBe(true);
+    expect(await refRows.count()).toBeLessThan(MANY_BRANCHES / 2);
     await page.getByRole('button', { name: 'Close tab' }).last().click();
   });
 
