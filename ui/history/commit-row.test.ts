@@ -80,7 +80,7 @@ describe('CommitRowCells', () => {
   ] as const)('marks a %s commit and styles its subject', (sync, subjectClass, title) => {
     const cells = row({ sync });
     expect(cells.querySelector('.mark')!.getAttribute('title')).toBe(title);
-    expect(cells.querySelector('.mark svg')).not.toBeNull();
+    expect(cells.querySelector(`.mark > .sync-${sync} svg`)).not.toBeNull();
     expect(cells.querySelector('.subject')!.className.trim()).toBe(`subject ${subjectClass}`.trim());
     // The selection and HEAD show their subject in full whatever their state.
     expect(row({ sync, selected: true }).querySelector('.subject')!.className).toBe('subject full');
@@ -116,7 +116,7 @@ describe('CommitRowCells', () => {
     expect([subject!.textContent, element.querySelector('.name')!.textContent, element.querySelector('.cell.hash')!.textContent]).toEqual(['Second', 'Bob', 'bbbbbbb']);
     expect(element.querySelector('.avatar')!.getAttribute('title')).toBe('Bob');
     expect(element.querySelector('.mark')!.hasAttribute('title')).toBe(false);
-    expect(element.querySelector('.mark svg')).toBeNull();
+    expect(element.querySelector('.mark')!.className).toBe('mark');
     expect(element.querySelectorAll('[data-testid="ref-badge"]')).toHaveLength(1);
 
     cells.update(input({ commit: other, layout: { ...LAYOUT, columns: ['description', 'graph'] } }));

@@ -101,7 +101,6 @@ export class CommitRowCells {
       this.#graph = drawn;
       writeGraphCell(graph, drawn && graphCellShape(drawn.row, drawn.maxLanes, drawn.rowHeight, drawn.isHead));
     }
-    this.#html('mark', markIcon(input.sync));
     this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
     this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
     // A text clips, for its ellipsis, only when it may not fit.
@@ -129,7 +128,7 @@ export class CommitRowCells {
     let html = '';
     for (const column of columns) {
       if (column === 'graph') html += '<div class="cell graph" data-part="graph"></div>';
-      else if (column === 'description') html += '<div class="cell description"><span class="mark" data-part="mark"></span><span class="badges" data-part="badges"></span><span class="subject" data-part="subject"></span></div>';
+      else if (column === 'description') html += `<div class="cell description"><span class="mark" data-part="mark">${MARK_ICONS}</span><span class="badges" data-part="badges"></span><span class="subject" data-part="subject"></span></div>`;
       else if (column === 'author') html += `<div class="cell author">${showAvatars ? `<span class="avatar" data-part="avatar" style="${avatarBoxStyle(20)}"></span>` : ''}<span class="name" data-part="name"></span></div>`;
       else if (column === 'date') html += '<div class="cell date" data-part="date"></div>';
       else html += '<div class="cell hash mono" data-part="hash"></div>';
@@ -187,9 +186,11 @@ function sameGraph(a: DrawnGraph | null, b: DrawnGraph | null): boolean {
   return a === b || (a !== null && b !== null && a.row === b.row && a.maxLanes === b.maxLanes && a.rowHeight === b.rowHeight && a.isHead === b.isHead);
 }
 
-function markIcon(sync: SyncState | undefined): string {
-  return sync ? iconSvg(SYNC_MARK[sync].icon, 13) : '';
-}
+/**
+ * The three sync icons, each in a holder that the mark's class shows: a row
+ * handed a commit in another state changes a class instead of parsing an icon.
+ */
+const MARK_ICONS = (Object.keys(SYNC_MARK) as SyncState[]).map((sync) => `<span class="sync-${sync}">${iconSvg(SYNC_MARK[sync].icon, 13)}</span>`).join('');
 
 /**
  * The ref badges, at most `layout.maxBadges` and then a "+n" chip titled with
