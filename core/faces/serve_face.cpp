@@ -143,6 +143,16 @@ int run_serve_face(const std::vector<std::string>& args) {
     res.set_content(std::string(asset->bytes), std::string(asset->content_type));
   });
 
+  // The listening socket is this launch's alone: a shared port would hand part of
+  // the calls, and the key they carry, to whichever process shares it.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+#ifdef _WIN32
+    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof(yes));
+#else
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
+  });
   if (options->port == 0)
     port = server.bind_to_any_port("127.0.0.1");
   else

@@ -1,10 +1,11 @@
+import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { request } from 'node:http';
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { makeRepoFixture, type RepoFixture } from './git-fixture';
-import { serveTarn, type ServedTarn } from './tarn-serve';
+import { serveTarn, TARN_BINARY, type ServedTarn } from './tarn-serve';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
@@ -45,6 +46,12 @@ describe('tarn serve', () => {
   it('prints a loopback address with a 20-character key', () => {
     expect(tarn.address).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/#key=/);
     expect(tarn.key).toHaveLength(20);
+  });
+
+  it('keeps its port to itself: a second launch on it fails instead of sharing it', () => {
+    const port = new URL(tarn.origin).port;
+    const second = spawnSync(TARN_BINARY, ['serve', '--port', port], { encoding: 'utf8', timeout: 10_000 });
+    expect([second.status, second.stderr.trim()]).toEqual([1, `Tarn could not listen on 127.0.0.1:${port}.`]);
   });
 
   it('serves the page, which shows the version through the real bridge and opens the start folder', async () => {
