@@ -1,7 +1,7 @@
-import { escapeHtml } from '../shell/html';
-import { iconSvg } from '../shell/icons';
+import { iconSvg, type IconName } from '../shell/icons';
 import type { BranchInfo, CommitInfo } from '../shell/records';
 import type { ColumnId } from '../shell/settings';
+import { LABEL_CLASS, writeBadges, type BadgeView } from './badge-writer';
 import { badgeBranch, refBadges } from './badges';
 import type { ColumnLayout } from './columns';
 import { graphCellShape } from './graph-drawing';
@@ -104,8 +104,9 @@ export class CommitRowCells {
     this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
     this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
     // A text clips, for its ellipsis, only when it may not fit.
-    const badges = badgesHtml(input);
-    this.#html('badges', badges.html);
+    const badges = badgeViews(input);
+    const holder = this.#parts.get('badges');
+    if (holder) writeBadges(holder, badges.views);
     const room = descriptionWidth(input) - BEFORE_SUBJECT;
     const description = this.#cells.get('description');
     if (description) this.#write('class:description', badges.width <= room ? '' : 'clip', (c) => (description.className = `cell description ${c}`.trim()));
@@ -158,11 +159,6 @@ export class CommitRowCells {
     });
   }
 
-  #html(part: Part, html: string): void {
-    const element = this.#parts.get(part);
-    if (element) this.#write(`html:${part}`, html, () => (element.innerHTML = html));
-  }
-
   #attribute(part: Part, name: string, value: string | null): void {
     const element = this.#parts.get(part);
     if (!element) return;
@@ -198,35 +194,43 @@ const MARK_ICONS = (Object.keys(SYNC_MARK) as SyncState[]).map((sync) => `<span 
  * stands for a branch can be dragged; it carries its place in `refBadges` of
  * the row as `data-badge`. A label clips only when it may not fit its badge.
  */
-function badgesHtml(input: CommitRowInput): { html: string; width: number } {
-  if (input.commit.refs.length === 0) return { html: '', width: 0 };
+function badgeViews(input: CommitRowInput): { views: BadgeView[]; width: number } {
+  if (input.commit.refs.length === 0) return { views: [], width: 0 };
   const badges = refBadges(input.commit.refs, input.branches);
   const { maxBadges, badgeWidth } = input.layout;
   const widths = input.textWidths?.badge;
-  let html = '';
+  const views: BadgeView[] = [];
   let width = 0;
   badges.slice(0, maxBadges).forEach((badge, i) => {
     const branch = badgeBranch(badge, input.branches);
     const target = badge.kind === 'head' || badge.kind === 'local' ? badge.label : null;
-    const label = escapeHtml(badge.label);
     let classes = `badge ${badge.kind}`;
     if (target !== null && target === input.dropTarget) classes += ' dropping';
     if (branch) classes += ' draggable';
-    const title = branch ? `${label}: drag onto another branch to merge` : label;
-    const drop = target === null ? '' : ` data-drop-branch="${label}"`;
-    html += `<span class="${classes}" style="max-width: ${badgeWidth}px" title="${title}"${drop} data-badge="${i}" data-testid="ref-badge" role="presentation">`;
+    const attributes: BadgeView['attributes'] = [
+      ['class', classes],
+      ['style', `max-width: ${badgeWidth}px`],
+      ['title', branch ? `${badge.label}: drag onto another branch to merge` : badge.label],
+      ['data-badge', String(i)],
+      ['data-testid', 'ref-badge'],
+      ['role', 'presentation'],
+    ];
+    if (target !== null) attributes.push(['data-drop-branch', target]);
     const chrome = BADGE_CHROME + (badge.synced ? BADGE_SYNCED : 0);
     const natural = chrome + widthAtMost(badge.label, widths);
-    html += `${iconSvg(BADGE_ICONS[badge.kind], 11)}<span class="text${natural <= badgeWidth ? '' : ' clip'}">${label}</span>`;
-    if (badge.synced) html += `<span class="synced">${iconSvg('cloud', 10)}</span>`;
-    html += '</span>';
+    views.push({ frame: badgeFrame(BADGE_ICONS[badge.kind], badge.synced), attributes, label: badge.label, labelClass: natural <= badgeWidth ? LABEL_CLASS : `${LABEL_CLASS} clip` });
     width += Math.min(natural, badgeWidth) + BADGE_GAP;
   });
   const hidden = badges.slice(maxBadges);
   if (hidden.length > 0) {
     const count = `+${hidden.length}`;
-    html += `<span class="badge more" title="${escapeHtml(hidden.map((b) => b.label).join('\n'))}">${count}</span>`;
+    views.push({ frame: '', attributes: [['class', 'badge more'], ['title', hidden.map((b) => b.label).join('\n')]], label: count, labelClass: '' });
     width += BADGE_PADDING + widthAtMost(count, widths) + BADGE_GAP;
   }
-  return { html, width };
+  return { views, width };
+}
+
+/** A badge's icon, its label's place and the synced cloud, as markup. */
+function badgeFrame(icon: IconName, synced: boolean): string {
+  return `${iconSvg(icon, 11)}<span class="${LABEL_CLASS}"></span>${synced ? `<span class="synced">${iconSvg('cloud', 10)}</span>` : ''}`;
 }

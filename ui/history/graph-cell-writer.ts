@@ -1,3 +1,4 @@
+import { writeAttributes } from '../shell/attributes';
 import type { GraphCellShape, SvgShape } from './graph-drawing';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -25,9 +26,6 @@ function reuse(parent: Element, element: Element | null, shape: SvgShape): Eleme
     else parent.append(made);
     element = made;
   }
-  for (const [name, value] of shape.attributes) if (element.getAttribute(name) !== value) element.setAttribute(name, value);
-  if (element.attributes.length > shape.attributes.length) {
-    for (const name of element.getAttributeNames()) if (!shape.attributes.some(([kept]) => kept === name)) element.removeAttribute(name);
-  }
+  writeAttributes(element, shape.attributes);
   return element;
 }
