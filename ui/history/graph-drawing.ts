@@ -103,12 +103,14 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
  * The lines straight through a row as stripes of one background: a dozen of
  * them pass every row of a busy history, and a background is far lighter to
  * lay out and paint than a path each. A 2-pixel stripe centred on the lane
- * covers the same pixels as the 2-pixel stroke it stands for.
+ * covers the same pixels as the 2-pixel stroke it stands for. Every edge is a
+ * hard stop, so no colour is mixed: interpolating in sRGB draws the same and
+ * rasterizes faster than the default for these colours.
  */
 export function throughStripes(through: readonly ThroughLine[]): string | null {
   if (through.length === 0) return null;
   const stops = through.map(({ x, color }) => `transparent ${x - 1}px, ${color} ${x - 1}px ${x + 1}px, transparent ${x + 1}px`);
-  return `linear-gradient(90deg, ${stops.join(', ')})`;
+  return `linear-gradient(in srgb 90deg, ${stops.join(', ')})`;
 }
 
 /** One SVG element of a graph cell: its tag and attributes, in markup order. */
