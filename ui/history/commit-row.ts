@@ -83,6 +83,8 @@ export class CommitRowCells {
   #parts = new Map<Part, HTMLElement>();
   #written = new Map<string, string>();
   #graph: DrawnGraph | null = null;
+  #layout: ColumnLayout | null = null;
+  #showAvatars = false;
 
   constructor(row: HTMLElement) {
     this.#row = row;
@@ -90,10 +92,16 @@ export class CommitRowCells {
 
   update(input: CommitRowInput): void {
     const { layout, commit } = input;
-    const shape = `${layout.columns.join()} ${input.showAvatars}`;
-    if (shape !== this.#shape) this.#build(layout.columns, input.showAvatars, shape);
-    for (const [column, cell] of this.#cells) {
-      if (column !== 'description') this.#write(`width:${column}`, `${layout.widths[column]}px`, (w) => (cell.style.width = w));
+    // The columns are looked at again only for another layout: a scroll hands
+    // the rows new commits under the same one.
+    if (layout !== this.#layout || input.showAvatars !== this.#showAvatars) {
+      this.#layout = layout;
+      this.#showAvatars = input.showAvatars;
+      const shape = `${layout.columns.join()} ${input.showAvatars}`;
+      if (shape !== this.#shape) this.#build(layout.columns, input.showAvatars, shape);
+      for (const [column, cell] of this.#cells) {
+        if (column !== 'description') this.#write(`width:${column}`, `${layout.widths[column]}px`, (w) => (cell.style.width = w));
+      }
     }
     const graph = this.#parts.get('graph');
     const drawn = input.graph ? { row: input.graph, maxLanes: input.maxLanes, rowHeight: input.rowHeight, isHead: input.isHead } : null;
