@@ -1,4 +1,4 @@
-import type { GraphRow, GraphSegment } from './graph-layout';
+import { LANE_COLORS, type GraphRow, type GraphSegment } from './graph-layout';
 
 /** Lanes from this index on are laid out but never drawn. */
 export const DRAWN_LANES = 12;
@@ -65,25 +65,31 @@ export function strokesByColor(strokes: readonly GraphStroke[]): GraphStroke[] {
   return [...byColor].map(([color, d]) => ({ d, color }));
 }
 
+// The colour of each lane's straight top and bottom half in the row being drawn;
+// kept between calls, as every row of a scroll is drawn anew.
+const topColors: (string | undefined)[] = new Array(DRAWN_LANES);
+const bottomColors: (string | undefined)[] = new Array(DRAWN_LANES);
+
 /** Everything one row's graph cell draws, from its own record alone. */
 export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowDrawing {
   // A lane with a straight top half and a straight bottom half of one colour
   // holds a line through the whole row.
-  const tops = new Map<number, string>();
-  const bottoms = new Map<number, string>();
-  for (const s of row.segments) {
+  topColors.fill(undefined);
+  bottomColors.fill(undefined);
+  const { segments } = row;
+  for (let i = 0; i < segments.length; i++) {
+    const s = segments[i];
     if (s.fromLane !== s.toLane || s.fromLane >= DRAWN_LANES) continue;
-    if (s.fromY === 0 && s.toY === 0.5) tops.set(s.fromLane, s.color);
-    else if (s.fromY === 0.5 && s.toY === 1) bottoms.set(s.fromLane, s.color);
+    if (s.fromY === 0 && s.toY === 0.5) topColors[s.fromLane] = s.color;
+    else if (s.fromY === 0.5 && s.toY === 1) bottomColors[s.fromLane] = s.color;
   }
-  const isThrough = (lane: number) => tops.has(lane) && tops.get(lane) === bottoms.get(lane);
-  const through: ThroughLine[] = [...tops.keys()]
-    .filter(isThrough)
-    .sort((a, b) => a - b)
-    .map((lane) => ({ x: laneX(lane), color: tops.get(lane)! }));
+  const isThrough = (lane: number) => topColors[lane] !== undefined && topColors[lane] === bottomColors[lane];
+  const through: ThroughLine[] = [];
+  for (let lane = 0; lane < DRAWN_LANES; lane++) if (isThrough(lane)) through.push({ x: laneX(lane), color: topColors[lane]! });
 
   const strokes: GraphStroke[] = [];
-  for (const segment of row.segments) {
+  for (let i = 0; i < segments.length; i++) {
+    const segment = segments[i];
     if (segment.fromLane >= DRAWN_LANES || segment.toLane >= DRAWN_LANES) continue;
     if (segment.fromLane === segment.toLane && isThrough(segment.fromLane)) continue;
     strokes.push({ d: segmentPath(segment, rowHeight), color: segment.color });
@@ -99,18 +105,35 @@ export function drawRow(row: GraphRow, rowHeight: number, isHead: boolean): RowD
   return { through, strokes, halo, node };
 }
 
+// Backgrounds already written out, by the lines they draw; a few hundred at most.
+const STRIPES_KEPT = 256;
+const stripesByLines = new Map<string, string>();
+
 /**
- * The lines straight through a row as stripes of one background: a dozen of
- * them pass every row of a busy history, and a background is far lighter to
- * lay out and paint than a path each. A 2-pixel stripe centred on the lane
- * covers the same pixels as the 2-pixel stroke it stands for. Every edge is a
- * hard stop, so no colour is mixed: interpolating in sRGB draws the same and
- * rasterizes faster than the default for these colours.
+ * The lines straight through a row as the stripes of a background, given as
+ * the svg's style declaration: a dozen of them pass every row of a busy
+ * history, and a background is far lighter to lay out and paint than a path
+ * each. A 2-pixel stripe centred on the lane covers the same pixels as the
+ * 2-pixel stroke it stands for. Every edge is a hard stop, so no colour is
+ * mixed: interpolating in sRGB draws the same and rasterizes faster than the
+ * default for these colours.
  */
 export function throughStripes(through: readonly ThroughLine[]): string | null {
   if (through.length === 0) return null;
-  const stops = through.map(({ x, color }) => `transparent ${x - 1}px, ${color} ${x - 1}px ${x + 1}px, transparent ${x + 1}px`);
-  return `linear-gradient(in srgb 90deg, ${stops.join(', ')})`;
+  // Runs of rows pass the same lines: their backgrounds are one string.
+  let key = '';
+  for (const { x, color } of through) {
+    const index = LANE_COLORS.indexOf(color);
+    key += `${x}:${index < 0 ? color : index},`;
+  }
+  let stripes = stripesByLines.get(key);
+  if (stripes === undefined) {
+    const stops = through.map(({ x, color }) => `transparent ${x - 1}px, ${color} ${x - 1}px ${x + 1}px, transparent ${x + 1}px`);
+    stripes = `background-image: linear-gradient(in srgb 90deg, ${stops.join(', ')})`;
+    if (stripesByLines.size >= STRIPES_KEPT) stripesByLines.clear();
+    stripesByLines.set(key, stripes);
+  }
+  return stripes;
 }
 
 /** One SVG element of a graph cell: its tag and attributes, in markup order. */
@@ -163,7 +186,7 @@ export function graphCellShape(row: GraphRow, maxLanes: number, rowHeight: numbe
     ['data-lane', String(row.lane)],
   ];
   const stripes = throughStripes(drawing.through);
-  if (stripes) attributes.push(['style', `background-image: ${stripes}`]);
+  if (stripes) attributes.push(['style', stripes]);
   return { tag: 'svg', attributes, children };
 }
 
