@@ -17,7 +17,8 @@ export interface BadgeView {
 /** Where a frame puts the label: the element of this class, or the badge itself. */
 export const LABEL_CLASS = 'text';
 
-const frameOf = new WeakMap<Element, string>();
+// Each badge built here: its frame, and the element that holds its label.
+const built = new WeakMap<Element, { frame: string; label: HTMLElement }>();
 const templates = new Map<string, HTMLTemplateElement>();
 
 function build(frame: string): HTMLElement {
@@ -28,7 +29,7 @@ function build(frame: string): HTMLElement {
     templates.set(frame, template);
   }
   const badge = template.content.firstElementChild!.cloneNode(true) as HTMLElement;
-  frameOf.set(badge, frame);
+  built.set(badge, { frame, label: badge.querySelector<HTMLElement>(`.${LABEL_CLASS}`) ?? badge });
   return badge;
 }
 
@@ -40,14 +41,14 @@ function build(frame: string): HTMLElement {
 export function writeBadges(holder: HTMLElement, views: readonly BadgeView[]): void {
   views.forEach((view, i) => {
     let badge = holder.children[i] as HTMLElement | undefined;
-    if (!badge || frameOf.get(badge) !== view.frame) {
+    if (!badge || built.get(badge)?.frame !== view.frame) {
       const made = build(view.frame);
       if (badge) badge.replaceWith(made);
       else holder.append(made);
       badge = made;
     }
     writeAttributes(badge, view.attributes);
-    const label = badge.querySelector<HTMLElement>(`.${LABEL_CLASS}`) ?? badge;
+    const label = built.get(badge)!.label;
     if (label !== badge && label.className !== view.labelClass) label.className = view.labelClass;
     if (label.textContent !== view.label) label.textContent = view.label;
   });

@@ -54,10 +54,10 @@ export function segmentPath(segment: GraphSegment, rowHeight: number): string {
 }
 
 /**
- * The strokes merged into one path per colour, in order of first appearance. A
- * busy history passes a dozen lines through every row; one element per colour
- * instead of one per piece keeps the rows light, and draws the same pixels
- * because the colours are opaque.
+ * The strokes merged into one path per colour, in order of first appearance:
+ * one element per colour instead of one per piece keeps the rows light, and
+ * draws the same pixels because the colours are opaque. (Lines straight through
+ * a row are not strokes at all; see `throughStripes`.)
  */
 export function strokesByColor(strokes: readonly GraphStroke[]): GraphStroke[] {
   const byColor = new Map<string, string>();
