@@ -66,10 +66,12 @@ TEST(ChangeCommands, AnswerThroughTarnCall) {
 }
 
 // A refusal a call may meet when others change the same repository at the same moment: one of
-// Git's lock messages, or a commit that found nothing staged because another commit took it.
+// Git's lock messages, a commit that found nothing staged because another commit took it, or a
+// commit whose message another commit emptied (every commit writes its message to the same
+// `.git/COMMIT_EDITMSG` and reads it back).
 bool is_contention_text(const std::string& text) {
   for (const char* mark : {".lock", "cannot lock ref", "nothing to commit", "nothing added to commit",
-                           "no changes added to commit"}) {
+                           "no changes added to commit", "empty commit message"}) {
     if (text.find(mark) != std::string::npos) return true;
   }
   return false;
