@@ -41,11 +41,25 @@ describe('rows', () => {
       expect(rows(assignSlots(first, range(2, 7), range(2, 7), 5, false))).toBe('0:5 1:6 2:2 3:3 4:4');
     });
 
-    it('drops slots a shorter range does not use and adds new ones last', () => {
+    it('keeps the rows of slots a shorter range does not use, out of its range, and adds new slots last', () => {
       const before = assignSlots([], range(0, 5), range(0, 5), 5, true);
-      expect(rows(assignSlots(before, range(0, 3), range(0, 3), 5, false))).toBe('0:0 1:1 2:2');
+      const shorter = assignSlots(before, range(1, 5), range(1, 5), 5, false);
+      expect(rows(shorter)).toBe('0:0 1:1 2:2 3:3 4:4');
+      expect(shorter[0]).toBe(before[0]);
+      // Scrolling on, the kept slot takes the row that arrives in it.
+      expect(rows(assignSlots(shorter, range(2, 6), range(2, 6), 5, false))).toBe('0:5 1:1 2:2 3:3 4:4');
       expect(rows(assignSlots(before, range(0, 7), range(0, 7), 7, false))).toBe('0:0 1:1 2:2 3:3 4:4 5:5 6:6');
       expect(rows(assignSlots(before.slice(2), range(0, 5), range(0, 5), 5, false))).toBe('2:2 3:3 4:4 0:0 1:1');
+      // Fewer slots (a smaller view) drop the rest.
+      expect(rows(assignSlots(before, range(0, 3), range(0, 3), 3, true))).toBe('0:0 1:1 2:2');
+    });
+
+    it('puts kept rows in index order with the range once still', () => {
+      const scrolled = assignSlots(assignSlots([], range(0, 5), range(0, 5), 5, true), range(2, 6), range(2, 6), 5, false);
+      expect(rows(scrolled)).toBe('0:5 1:1 2:2 3:3 4:4');
+      const still = assignSlots(scrolled, range(2, 6), range(2, 6), 5, true);
+      expect(rows(still)).toBe('1:1 2:2 3:3 4:4 0:5');
+      expect(inIndexOrder(still)).toBe(true);
     });
 
     it('counts the slots a view needs: the rows in view, one partly shown, and the overscan', () => {

@@ -37,34 +37,29 @@ export interface RowSlot {
  * Until then such a slot still shows the row that left it, outside `full`.
  *
  * Rows are re-used rather than rebuilt, so a scroll only rewrites the rows that
- * change. Moving a row in the document costs as much as building it, so while
- * scrolling (`inIndexOrder` false) the slots keep their previous order, new
- * slots going last; once the list is still they are put in index order again.
+ * change. A slot the range does not need (near either end, or when the range
+ * is a row shorter at this scroll position) keeps its row, out of view, rather
+ * than being taken down and built again a step later. Moving a row in the
+ * document costs as much as building it, so while scrolling (`inIndexOrder`
+ * false) the slots keep their previous order, new slots going last; once the
+ * list is still they are put in index order again.
  */
 export function assignSlots(previous: readonly RowSlot[], full: RowRange, eager: RowRange, slots: number, inIndexOrder: boolean): RowSlot[] {
-  const held: (RowSlot | undefined)[] = new Array(slots);
-  for (const row of previous) if (row.slot < slots) held[row.slot] = row;
   const placed: (RowSlot | undefined)[] = new Array(slots);
-  const inOrder: RowSlot[] = [];
+  for (const row of previous) if (row.slot < slots) placed[row.slot] = row;
+  const arrived: RowSlot[] = [];
   for (let index = full.start; index < full.end; index++) {
     const slot = index % slots;
-    const old = held[slot];
+    const old = placed[slot];
     const deferred = index < eager.start || index >= eager.end;
-    const row = old && (old.index === index || deferred) ? old : { slot, index };
-    placed[slot] = row;
-    inOrder.push(row);
+    if (old && (old.index === index || deferred)) continue;
+    placed[slot] = { slot, index };
+    if (!old) arrived.push(placed[slot]);
   }
-  if (inIndexOrder) return inOrder;
+  if (inIndexOrder) return placed.filter((row) => row !== undefined).sort((a, b) => a.index - b.index);
   const kept: RowSlot[] = [];
-  for (const row of previous) {
-    const now = row.slot < slots ? placed[row.slot] : undefined;
-    if (now) {
-      kept.push(now);
-      placed[row.slot] = undefined;
-    }
-  }
-  for (const row of inOrder) if (placed[row.slot]) kept.push(row);
-  return kept;
+  for (const row of previous) if (row.slot < slots) kept.push(placed[row.slot]!);
+  return kept.concat(arrived);
 }
 
 /** Whether the rows are in the order of the indexes they show. */
