@@ -154,11 +154,21 @@ describe('history through tarn serve', () => {
     const list = page.getByTestId('commit-list');
     const viewport = await list.evaluate((el) => el.clientHeight);
     const rowHeight = (await rows().first().boundingBox())!.height;
-    const limit = Math.ceil(viewport / rowHeight) + 1 + 16;
-    for (const top of [0, 20_000, 50_000, HISTORY_LENGTH * rowHeight]) {
-      await list.evaluate((el, t) => (el.scrollTop = t), top);
-      await page.waitForTimeout(50);
-      expect(await rows().count()).toBeLessThanOrEqual(limit);
+    // At row boundaries and between them: the rows the view touches, plus 8 either side.
+    for (const top of [0, 20_000, 20_000 + rowHeight / 2, 50_000, 50_000 + rowHeight / 3, HISTORY_LENGTH * rowHeight]) {
+      const at = await list.evaluate((el, t) => {
+        el.scrollTop = t;
+        return el.scrollTop;
+      }, top);
+      await page.waitForTimeout(150);
+      const first = Math.floor(at / rowHeight);
+      const end = Math.min(HISTORY_LENGTH, Math.ceil((at + viewport) / rowHeight));
+      const indexes = await rows().evaluateAll((built) => built.map((row) => Number(row.getAttribute('aria-posinset')) - 1));
+      expect(indexes.length).toBeLessThanOrEqual(end - first + 16);
+      for (const index of indexes) {
+        expect(index).toBeGreaterThanOrEqual(first - 8);
+        expect(index).toBeLessThan(end + 8);
+      }
     }
     await expect.poll(() => rows().last().textContent()).toContain('Commit number 1');
     await page.getByRole('button', { name: 'Close tab' }).last().click();

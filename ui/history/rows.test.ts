@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { assignSlots, imageBlobSpecs, inIndexOrder, isImagePath, scrollToShow, slotCount, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
+import { assignSlots, imageBlobSpecs, type RowSlot, inIndexOrder, isImagePath, scrollToShow, slotCount, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
 
 describe('rows', () => {
   it.each([
@@ -14,7 +14,7 @@ describe('rows', () => {
   });
 
   describe('slots', () => {
-    const rows = (list: { slot: number; index: number }[]) => list.map((r) => `${r.slot}:${r.index}`).join(' ');
+    const rows = (list: RowSlot[]) => list.map((r) => `${r.slot}:${r.index}${r.parked ? ' parked' : ''}`).join(' ');
     const range = (start: number, end: number) => ({ start, end });
 
     it('places a range by index modulo the slot count, in index order when asked', () => {
@@ -41,24 +41,27 @@ describe('rows', () => {
       expect(rows(assignSlots(first, range(2, 7), range(2, 7), 5, false))).toBe('0:5 1:6 2:2 3:3 4:4');
     });
 
-    it('keeps the rows of slots a shorter range does not use, out of its range, and adds new slots last', () => {
+    it('parks the slots a shorter range does not use, and adds new slots last', () => {
       const before = assignSlots([], range(0, 5), range(0, 5), 5, true);
       const shorter = assignSlots(before, range(1, 5), range(1, 5), 5, false);
-      expect(rows(shorter)).toBe('0:0 1:1 2:2 3:3 4:4');
-      expect(shorter[0]).toBe(before[0]);
-      // Scrolling on, the kept slot takes the row that arrives in it.
-      expect(rows(assignSlots(shorter, range(2, 6), range(2, 6), 5, false))).toBe('0:5 1:1 2:2 3:3 4:4');
+      expect(rows(shorter)).toBe('0:0 parked 1:1 2:2 3:3 4:4');
+      expect(shorter[1]).toBe(before[1]);
+      // Parked again, the slot keeps its record; scrolling on, it takes the row that arrives in it.
+      expect(assignSlots(shorter, range(1, 5), range(1, 5), 5, false)[0]).toBe(shorter[0]);
+      expect(rows(assignSlots(shorter, range(2, 6), range(2, 6), 5, false))).toBe('0:5 1:1 parked 2:2 3:3 4:4');
+      // Even outside the rows to draw at once: a parked row shows nothing to leave in place.
+      expect(rows(assignSlots(shorter, range(2, 6), range(2, 5), 5, false))).toBe('0:5 1:1 parked 2:2 3:3 4:4');
       expect(rows(assignSlots(before, range(0, 7), range(0, 7), 7, false))).toBe('0:0 1:1 2:2 3:3 4:4 5:5 6:6');
       expect(rows(assignSlots(before.slice(2), range(0, 5), range(0, 5), 5, false))).toBe('2:2 3:3 4:4 0:0 1:1');
       // Fewer slots (a smaller view) drop the rest.
       expect(rows(assignSlots(before, range(0, 3), range(0, 3), 3, true))).toBe('0:0 1:1 2:2');
     });
 
-    it('puts kept rows in index order with the range once still', () => {
+    it('puts parked rows in index order with the range once still', () => {
       const scrolled = assignSlots(assignSlots([], range(0, 5), range(0, 5), 5, true), range(2, 6), range(2, 6), 5, false);
-      expect(rows(scrolled)).toBe('0:5 1:1 2:2 3:3 4:4');
+      expect(rows(scrolled)).toBe('0:5 1:1 parked 2:2 3:3 4:4');
       const still = assignSlots(scrolled, range(2, 6), range(2, 6), 5, true);
-      expect(rows(still)).toBe('1:1 2:2 3:3 4:4 0:5');
+      expect(rows(still)).toBe('1:1 parked 2:2 3:3 4:4 0:5');
       expect(inIndexOrder(still)).toBe(true);
     });
 

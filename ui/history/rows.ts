@@ -23,10 +23,15 @@ export function slotCount(viewport: number, rowHeight: number): number {
   return Math.ceil(height / rowHeight) + 1 + 2 * OVERSCAN;
 }
 
-/** A built row: the slot it occupies and the commit index it shows. */
+/**
+ * A built row: the slot it occupies and the commit index it shows. A parked
+ * slot is one the range does not need: its element is kept, hidden and no
+ * longer a row of the list, to show a row again when the range grows.
+ */
 export interface RowSlot {
   slot: number;
   index: number;
+  parked?: true;
 }
 
 /**
@@ -37,24 +42,28 @@ export interface RowSlot {
  * Until then such a slot still shows the row that left it, outside `full`.
  *
  * Rows are re-used rather than rebuilt, so a scroll only rewrites the rows that
- * change. A slot the range does not need (near either end, or when the range
- * is a row shorter at this scroll position) keeps its row, out of view, rather
- * than being taken down and built again a step later. Moving a row in the
- * document costs as much as building it, so while scrolling (`inIndexOrder`
- * false) the slots keep their previous order, new slots going last; once the
- * list is still they are put in index order again.
+ * change. A slot the range does not need (near either end, or when the range is
+ * a row shorter at this scroll position) is parked rather than taken down and
+ * built again a step later. Moving a row in the document costs as much as
+ * building it, so while scrolling (`inIndexOrder` false) the slots keep their
+ * previous order, new slots going last; once the list is still they are put in
+ * index order again.
  */
 export function assignSlots(previous: readonly RowSlot[], full: RowRange, eager: RowRange, slots: number, inIndexOrder: boolean): RowSlot[] {
+  const held: (RowSlot | undefined)[] = new Array(slots);
+  for (const row of previous) if (row.slot < slots) held[row.slot] = row;
   const placed: (RowSlot | undefined)[] = new Array(slots);
-  for (const row of previous) if (row.slot < slots) placed[row.slot] = row;
   const arrived: RowSlot[] = [];
   for (let index = full.start; index < full.end; index++) {
     const slot = index % slots;
-    const old = placed[slot];
+    const old = held[slot];
     const deferred = index < eager.start || index >= eager.end;
-    if (old && (old.index === index || deferred)) continue;
-    placed[slot] = { slot, index };
+    placed[slot] = old && !old.parked && (old.index === index || deferred) ? old : { slot, index };
     if (!old) arrived.push(placed[slot]);
+  }
+  for (let slot = 0; slot < slots; slot++) {
+    const old = held[slot];
+    if (old && !placed[slot]) placed[slot] = old.parked ? old : { slot, index: old.index, parked: true };
   }
   if (inIndexOrder) return placed.filter((row) => row !== undefined).sort((a, b) => a.index - b.index);
   const kept: RowSlot[] = [];
