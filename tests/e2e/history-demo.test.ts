@@ -104,7 +104,7 @@ describe('branches', () => {
     await openDemo();
     await page.getByRole('button', { name: 'New branch…' }).first().click();
     await page.getByLabel('Branch name').fill('my branch');
-    await expect.poll(() => page.getByText('Spaces aren’t allowed — try a dash instead.').count()).toBe(1);
+    await expect.poll(() => page.getByText("Spaces aren't allowed — try a dash instead.").count()).toBe(1);
     // Past the dialog's entrance.
     await page.waitForTimeout(500);
     await shot('dialog-name-error.png');

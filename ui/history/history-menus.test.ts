@@ -32,7 +32,7 @@ describe('history menus', () => {
       'Switch to b1',
       'Switch to b2',
       'Switch to b3',
-      'You\u2019re on this commit (off)',
+      "You're on this commit (off)",
       'New branch here and switch\u2026',
       '---',
       'Cancel',

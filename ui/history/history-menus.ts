@@ -15,7 +15,7 @@ export function switchMenuItems(tab: RepoTab, commit: CommitInfo, dialogs: RefDi
   const isHead = tab.headCommit?.hash === commit.hash;
   items.push(
     isHead
-      ? { label: 'You\u2019re on this commit', icon: 'detached', disabled: true, run: () => undefined }
+      ? { label: "You're on this commit", icon: 'detached', disabled: true, run: () => undefined }
       : { label: 'Check out this commit', icon: 'detached', hint: 'detached HEAD', run: () => void tab.checkoutCommit(commit) },
   );
   items.push({ label: 'New branch here and switch\u2026', icon: 'plus', run: () => void dialogs.newBranch(tab, commitPoint(commit)) });

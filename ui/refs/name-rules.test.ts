@@ -1,15 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { cloneDestination, cloneNameError, derivedCloneName, joinDestination, pathError, refNameError } from './name-rules';
 
-const INVALID = 'That isn\u2019t a valid branch name.';
+const INVALID = "That isn't a valid branch name.";
 
 describe('refNameError', () => {
   it.each([
     ['', 'Branch name is required.'],
     ['   ', 'Branch name is required.'],
-    ['my branch', 'Spaces aren\u2019t allowed \u2014 try a dash instead.'],
-    ['a:b', 'These characters aren\u2019t allowed: ~ ^ : ? * [ \\'],
-    ['a\\b', 'These characters aren\u2019t allowed: ~ ^ : ? * [ \\'],
+    ['my branch', "Spaces aren't allowed \u2014 try a dash instead."],
+    ['a:b', "These characters aren't allowed: ~ ^ : ? * [ \\"],
+    ['a\\b', "These characters aren't allowed: ~ ^ : ? * [ \\"],
     ['feature..x', INVALID],
     ['-x', INVALID],
     ['x/', INVALID],
@@ -26,7 +26,7 @@ describe('refNameError', () => {
 
   it('names the kind', () => {
     expect(refNameError('', 'Tag')).toBe('Tag name is required.');
-    expect(refNameError('x.lock', 'Tag')).toBe('That isn\u2019t a valid tag name.');
+    expect(refNameError('x.lock', 'Tag')).toBe("That isn't a valid tag name.");
   });
 });
 
@@ -38,7 +38,7 @@ describe('pathError', () => {
     ['C:x', 'Use a path relative to the repository.'],
     ['/abs', 'Use a path relative to the repository.'],
     ['\\abs', 'Use a path relative to the repository.'],
-    ['a|b', 'These characters aren\u2019t allowed: < > : " | ? *'],
+    ['a|b', `These characters aren't allowed: < > : " | ? *`],
     ['project', null],
     ['nested/folder', null],
   ])('%j', (name, expected) => {

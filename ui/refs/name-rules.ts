@@ -5,8 +5,8 @@ export type RefKind = 'Branch' | 'Tag';
 export function refNameError(raw: string, kind: RefKind): string | null {
   const name = raw.trim();
   if (name === '') return `${kind} name is required.`;
-  if (/\s/.test(name)) return 'Spaces aren\u2019t allowed \u2014 try a dash instead.';
-  if (/[~^:?*[\\]/.test(name)) return 'These characters aren\u2019t allowed: ~ ^ : ? * [ \\';
+  if (/\s/.test(name)) return "Spaces aren't allowed \u2014 try a dash instead.";
+  if (/[~^:?*[\\]/.test(name)) return "These characters aren't allowed: ~ ^ : ? * [ \\";
   if (
     name.includes('..') ||
     name.includes('@{') ||
@@ -18,7 +18,7 @@ export function refNameError(raw: string, kind: RefKind): string | null {
     name.endsWith('.lock') ||
     name === '@'
   ) {
-    return `That isn\u2019t a valid ${kind.toLowerCase()} name.`;
+    return `That isn't a valid ${kind.toLowerCase()} name.`;
   }
   return null;
 }
@@ -28,7 +28,7 @@ export function pathError(raw: string): string | null {
   if (name === '') return 'A name is required.';
   if (name.split(/[\\/]/).some((segment) => segment === '..')) return 'Paths must stay inside the repository.';
   if (/^[A-Za-z]:/.test(name) || name.startsWith('/') || name.startsWith('\\')) return 'Use a path relative to the repository.';
-  if (/[<>:"|?*]/.test(name)) return 'These characters aren\u2019t allowed: < > : " | ? *';
+  if (/[<>:"|?*]/.test(name)) return `These characters aren't allowed: < > : " | ? *`;
   return null;
 }
 

@@ -48,7 +48,7 @@ describe('ref dialogs', () => {
     await refDialogs({} as AppState, chrome).newBranch(tab as unknown as RepoTab, commitPoint({ hash: 'abc123', shortHash: 'abc' }));
     expect(asked[0].description).toBe('Starts at commit abc.');
     expect(errorOf(asked[0], 'name', { name: 'dev' })).toBe('A branch with this name already exists.');
-    expect(errorOf(asked[0], 'name', { name: 'a:b' })).toBe('These characters aren\u2019t allowed: ~ ^ : ? * [ \\');
+    expect(errorOf(asked[0], 'name', { name: 'a:b' })).toBe("These characters aren't allowed: ~ ^ : ? * [ \\");
     expect(tab.createBranch).toHaveBeenCalledWith('topic', 'abc123', true);
   });
 

@@ -95,11 +95,11 @@ export function refDialogs(app: AppState, chrome: ChromeState): RefDialogs {
       }
       const v = await chrome.ask({
         title: `Delete ${branch.name}?`,
-        description: 'Commits that aren\u2019t on any other branch will become hard to find.',
+        description: "Commits that aren't on any other branch will become hard to find.",
         icon: 'trash',
         danger: true,
         confirm: 'Delete branch',
-        fields: [{ key: 'force', kind: 'checkbox', label: 'Delete even if it isn\u2019t merged', value: false }],
+        fields: [{ key: 'force', kind: 'checkbox', label: "Delete even if it isn't merged", value: false }],
       });
       if (v) await tab.deleteBranch(branch.name, v.force === true);
     },

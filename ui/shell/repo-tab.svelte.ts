@@ -356,7 +356,7 @@ export class RepoTab {
       this.toast(
         'success',
         `Viewing ${commit.shortHash}`,
-        'You\u2019re on an older commit. Use \u201cBack\u201d to return to your branch.',
+        "You're on an older commit. Use \u201cBack\u201d to return to your branch.",
       );
     } catch (error) {
       this.toast('error', "Couldn't check out this commit", errorText(error));
