@@ -129,6 +129,11 @@ describe('branches', () => {
     await chip.waitFor();
     expect(await chip.textContent()).toContain('into');
     await shot('drag-chip.png');
+    // The toolbar's branch button is the current branch as a target too.
+    const button = (await page.getByTestId('toolbar-branch').boundingBox())!;
+    await page.mouse.move(button.x + button.width / 2, button.y + button.height / 2, { steps: 4 });
+    await expect.poll(() => page.getByTestId('toolbar-branch').evaluate((e) => e.classList.contains('dropping'))).toBe(true);
+    await shot('drag-onto-toolbar.png');
     await page.mouse.up();
     await expect.poll(() => page.getByText(`Merge ${sourceName} into`).count()).toBe(1);
     await expect.poll(() => page.getByText(`Rebase ${sourceName} onto`).count()).toBe(1);

@@ -1,7 +1,7 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
@@ -133,7 +133,7 @@ async function openFolder(folder: string): Promise<void> {
   await rows().first().waitFor();
 }
 
-async function dragRow(from: ReturnType<typeof sidebarRow>, to: ReturnType<typeof sidebarRow>): Promise<void> {
+async function dragRow(from: Locator, to: Locator): Promise<void> {
   const a = (await from.boundingBox())!;
   const b = (await to.boundingBox())!;
   await page.mouse.move(a.x + 30, a.y + a.height / 2);
@@ -257,6 +257,15 @@ describe('history through tarn serve', () => {
     await toast('Rebased topic onto main').waitFor();
     expect(git(fixture.work, 'merge-base', 'topic', 'main')).toBe(git(fixture.work, 'rev-parse', 'main'));
     if (head(fixture.work) !== 'main') git(fixture.work, 'checkout', '-q', 'main');
+
+    // The toolbar's branch button stands for the current branch.
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    const button = page.getByTestId('toolbar-branch');
+    await expect.poll(() => button.getAttribute('data-drop-branch')).toBe('main');
+    await dragRow(sidebarRow('branches', 'topic'), button);
+    await menuItem('Merge topic into main').click();
+    await toast('Merged topic into main').waitFor();
+    expect(git(fixture.work, 'merge-base', '--is-ancestor', 'topic', 'main')).toBe('');
   });
 
   it('deletes a branch after its confirmation', async (ctx) => {

@@ -120,6 +120,12 @@ describe('repository tab', () => {
     await openDemo();
     await page.getByRole('button', { name: 'Icons only' }).click();
     await page.getByTestId('sidebar-rail').waitFor();
+    // The rail's branch button toggles the switcher (which may cover it, hence no pointer for the second press).
+    const railSwitch = page.getByTestId('sidebar-rail').getByRole('button', { name: 'Switch branch' });
+    await railSwitch.click();
+    await page.getByTestId('branch-switcher').waitFor();
+    await railSwitch.dispatchEvent('click');
+    await page.getByTestId('branch-switcher').waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Show full sidebar' }).click();
     await page.getByTestId('sidebar-full').waitFor();
   });
