@@ -82,8 +82,9 @@ describe('CommitRowCells', () => {
     expect(cells.querySelector('.mark')!.getAttribute('title')).toBe(title);
     expect(cells.querySelector(`.mark > .sync-${sync} svg`)).not.toBeNull();
     expect(cells.querySelector('.subject')!.className.trim()).toBe(`subject ${subjectClass}`.trim());
-    // The selection and HEAD show their subject in full whatever their state.
-    expect(row({ sync, selected: true }).querySelector('.subject')!.className).toBe('subject full');
+    // The selection and HEAD keep their style, in full colour.
+    expect(row({ sync, selected: true }).querySelector('.subject')!.className).toBe(`subject ${subjectClass} full`.replace('  ', ' '));
+    expect(row({ sync, isHead: true }).querySelector('.subject')!.className).toBe(`subject ${subjectClass} full`.replace('  ', ' '));
   });
 
   it('draws badges up to the limit, then a chip titled with the rest', () => {
@@ -99,6 +100,7 @@ describe('CommitRowCells', () => {
       ['badge tag', 'v<1>', '1', undefined],
     ]);
     expect(badges[0].title).toBe('main: drag onto another branch to merge');
+    expect(badges[0].getAttribute('style')).toBe('--label-max: 160px');
     expect(badges[0].querySelector('.synced')).not.toBeNull();
     expect(badges[1].title).toBe('v<1>');
     const more = cells.querySelector('.badge.more')!;
@@ -136,7 +138,7 @@ describe('CommitRowCells', () => {
     // A badge "v1": 29 pixels of padding and icon, 2 + 2 × 7.14 of label, and a 6-pixel gap.
     ['a subject beside a badge', { commit: { ...COMMIT, subject: 'x'.repeat(67), refs: ['tag: v1'] } }, 'subject', 'cell description'],
     ['a subject too long beside a badge', { commit: { ...COMMIT, subject: 'x'.repeat(68), refs: ['tag: v1'] } }, 'subject clip', 'cell description'],
-    // A label not measured counts as its badge's whole width, 160 pixels, more than the 137 of a narrow list.
+    // A label not measured counts as the widest a label may be, 160 pixels, and its badge more than the 137 of a narrow list.
     ['badges wider than the room', { listWidth: 600, commit: { ...COMMIT, subject: 'x', refs: ['tag: vé'] } }, 'subject clip', 'cell description clip'],
   ] as [string, Partial<CommitRowInput>, string, string][])('decides whether to clip for %s', (_, overrides, subject, description) => {
     const cells = row(overrides);

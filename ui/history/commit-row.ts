@@ -43,16 +43,16 @@ const SYNC_MARK = {
 
 const BADGE_ICONS = { head: 'branch', local: 'branch', remote: 'cloud', tag: 'tag' } as const;
 
-/** The subject's style: in full for the selection and HEAD, else by sync state, merges faded. */
+/**
+ * The subject's style by sync state (bold to push, italic to pull), merges
+ * faded; the selection and HEAD keep that style in full colour.
+ */
 function subjectClass(commit: CommitInfo, sync: SyncState | undefined, selected: boolean, isHead: boolean): string {
-  if (selected || isHead) return 'full';
-  if (sync === 'push') return 'push';
-  if (sync === 'pull') return 'pull';
-  if (commit.parents.length > 1) return 'merge';
-  return '';
+  const style = sync === 'push' ? 'push' : sync === 'pull' ? 'pull' : commit.parents.length > 1 ? 'merge' : '';
+  return selected || isHead ? `${style} full`.trim() : style;
 }
 
-const SUBJECT_FONT: Record<string, TextFont> = { push: 'bold', pull: 'italic' };
+const SUBJECT_FONT: Partial<Record<SyncState, TextFont>> = { push: 'bold', pull: 'italic' };
 
 // What the description cell holds before the subject: its padding, the sync
 // mark and the gap after it; and a little to spare for rounding.
@@ -119,7 +119,8 @@ export class CommitRowCells {
     const description = this.#cells.get('description');
     if (description) this.#write('class:description', badges.width <= room ? '' : 'clip', (c) => (description.className = `cell description ${c}`.trim()));
     const style = subjectClass(commit, input.sync, input.selected, input.isHead);
-    const subjectFits = fitsWithin(commit.subject, input.textWidths?.[SUBJECT_FONT[style] ?? 'regular'], room - badges.width);
+    const font = (input.sync && SUBJECT_FONT[input.sync]) || 'regular';
+    const subjectFits = fitsWithin(commit.subject, input.textWidths?.[font], room - badges.width);
     this.#attribute('subject', 'class', ['subject', style, subjectFits ? '' : 'clip'].filter((c) => c !== '').join(' '));
     const nameRoom = layout.widths.author - BEFORE_NAME - (input.showAvatars ? AVATAR_AND_GAP : 0);
     this.#attribute('name', 'class', fitsWithin(commit.author, input.textWidths?.name, nameRoom) ? 'name' : 'name clip');
@@ -200,7 +201,8 @@ const MARK_ICONS = (Object.keys(SYNC_MARK) as SyncState[]).map((sync) => `<span 
  * The ref badges, at most `layout.maxBadges` and then a "+n" chip titled with
  * the rest, and the width they surely stay within, gaps included. A badge that
  * stands for a branch can be dragged; it carries its place in `refBadges` of
- * the row as `data-badge`. A label clips only when it may not fit its badge.
+ * the row as `data-badge`. A label is at most `layout.badgeWidth` wide, and
+ * clips only when it may not fit that.
  */
 function badgeViews(input: CommitRowInput): { views: BadgeView[]; width: number } {
   if (input.commit.refs.length === 0) return { views: [], width: 0 };
@@ -217,7 +219,7 @@ function badgeViews(input: CommitRowInput): { views: BadgeView[]; width: number 
     if (branch) classes += ' draggable';
     const attributes: BadgeView['attributes'] = [
       ['class', classes],
-      ['style', `max-width: ${badgeWidth}px`],
+      ['style', `--label-max: ${badgeWidth}px`],
       ['title', branch ? `${badge.label}: drag onto another branch to merge` : badge.label],
       ['data-badge', String(i)],
       ['data-testid', 'ref-badge'],
@@ -225,9 +227,9 @@ function badgeViews(input: CommitRowInput): { views: BadgeView[]; width: number 
     ];
     if (target !== null) attributes.push(['data-drop-branch', target]);
     const chrome = BADGE_CHROME + (badge.synced ? BADGE_SYNCED : 0);
-    const natural = chrome + widthAtMost(badge.label, widths);
-    views.push({ frame: badgeFrame(BADGE_ICONS[badge.kind], badge.synced), attributes, label: badge.label, labelClass: natural <= badgeWidth ? LABEL_CLASS : `${LABEL_CLASS} clip` });
-    width += Math.min(natural, badgeWidth) + BADGE_GAP;
+    const label = widthAtMost(badge.label, widths);
+    views.push({ frame: badgeFrame(BADGE_ICONS[badge.kind], badge.synced), attributes, label: badge.label, labelClass: label <= badgeWidth ? LABEL_CLASS : `${LABEL_CLASS} clip` });
+    width += chrome + Math.min(label, badgeWidth) + BADGE_GAP;
   });
   const hidden = badges.slice(maxBadges);
   if (hidden.length > 0) {

@@ -362,7 +362,7 @@ export class RepoTab {
       this.toast('error', "Couldn't check out this commit", errorText(error));
     }
     await this.refresh();
-    if (ok) this.selectedHash = commit.hash;
+    this.selectedHash = commit.hash;
     return ok;
   }
 
