@@ -25,3 +25,18 @@ it('re-uses the badges of the same frame, and builds or drops the others', () =>
   writeBadges(holder, []);
   expect(holder.children).toHaveLength(0);
 });
+
+it('hands the badges one row lets go of to the next row, text nodes and all', () => {
+  const frame = '<u></u><span class="text"></span>';
+  const first = document.createElement('span');
+  writeBadges(first, [badge('topic', frame, [['data-drop-branch', 'topic']])]);
+  const made = first.children[0];
+  const text = made.querySelector('.text')!.firstChild;
+  writeBadges(first, []);
+
+  const second = document.createElement('span');
+  writeBadges(second, [badge('release', frame)]);
+  expect(second.children[0]).toBe(made);
+  expect(second.querySelector('.text')!.firstChild).toBe(text);
+  expect(second.innerHTML).toBe('<span class="badge" title="release"><u></u><span class="text">release</span></span>');
+});

@@ -20,8 +20,14 @@ export const LABEL_CLASS = 'text';
 // Each badge built here: its frame, and the element that holds its label.
 const built = new WeakMap<Element, { frame: string; label: HTMLElement }>();
 const templates = new Map<string, HTMLTemplateElement>();
+// Badges a row let go of, by frame, for the next row that needs one: a scroll
+// moves badges between rows instead of leaving them for the collector.
+const spares = new Map<string, HTMLElement[]>();
+const SPARES_PER_FRAME = 32;
 
 function build(frame: string): HTMLElement {
+  const spare = spares.get(frame)?.pop();
+  if (spare) return spare;
   let template = templates.get(frame);
   if (!template) {
     template = document.createElement('template');
@@ -33,24 +39,51 @@ function build(frame: string): HTMLElement {
   return badge;
 }
 
+function release(badge: Element): void {
+  const frame = built.get(badge)?.frame;
+  if (frame === undefined) return;
+  let kept = spares.get(frame);
+  if (!kept) spares.set(frame, (kept = []));
+  if (kept.length < SPARES_PER_FRAME) kept.push(badge as HTMLElement);
+}
+
+/** Puts `text` in `element` as its only child, re-using the text node it has. */
+function writeText(element: HTMLElement, text: string): void {
+  const node = element.firstChild;
+  if (node !== null && node === element.lastChild && node.nodeType === Node.TEXT_NODE) {
+    if (node.nodeValue !== text) node.nodeValue = text;
+  } else {
+    element.textContent = text;
+  }
+}
+
 /**
  * Writes `views` into `holder`, re-using the badges already there: a row
  * handed another commit changes the attributes and texts of badges with the
- * same frame instead of parsing new ones. Labels go in as text.
+ * same frame instead of parsing new ones, and takes other frames from the
+ * badges rows let go of. Labels go in as text.
  */
 export function writeBadges(holder: HTMLElement, views: readonly BadgeView[]): void {
   views.forEach((view, i) => {
     let badge = holder.children[i] as HTMLElement | undefined;
     if (!badge || built.get(badge)?.frame !== view.frame) {
       const made = build(view.frame);
-      if (badge) badge.replaceWith(made);
-      else holder.append(made);
+      if (badge) {
+        badge.replaceWith(made);
+        release(badge);
+      } else {
+        holder.append(made);
+      }
       badge = made;
     }
     writeAttributes(badge, view.attributes);
     const label = built.get(badge)!.label;
     if (label !== badge && label.className !== view.labelClass) label.className = view.labelClass;
-    if (label.textContent !== view.label) label.textContent = view.label;
+    writeText(label, view.label);
   });
-  while (holder.children.length > views.length) holder.lastElementChild!.remove();
+  while (holder.children.length > views.length) {
+    const extra = holder.lastElementChild!;
+    extra.remove();
+    release(extra);
+  }
 }
