@@ -222,6 +222,50 @@ describe('mutate', () => {
   });
 });
 
+describe('history operations', () => {
+  it.each([
+    ['mergeInto', 'merge_into', 'Merge needs your help', 'Some files conflict. Resolve them in Changes, then press Continue.'],
+    ['rebaseOnto', 'rebase_onto', 'Rebase paused', 'Resolve the conflicts in Changes, then press Continue.'],
+  ] as const)('%s hands conflicts over to Changes and refreshes', async (operation, command, title, message) => {
+    world.branches = [branch('main', { isHead: true }), branch('feature')];
+    const tab = await openTab();
+    core.handlers[command] = () => 'conflicts';
+    const reads = core.calls.filter((c) => c.cmd === 'get_log').length;
+    expect(await tab[operation]('feature', 'main')).toBe(true);
+    expect(toasts).toEqual([{ kind: 'info', title, message }]);
+    expect(tab.view).toBe('changes');
+    expect(core.calls.filter((c) => c.cmd === 'get_log').length).toBe(reads + 1);
+  });
+
+  it('selects a commit it checks out even when Git refuses, and goes back to the branch it left', async () => {
+    world.branches = [branch('dev'), branch('main', { isHead: true })];
+    const tab = await openTab();
+    const older = tab.commits[1];
+    core.handlers.checkout_commit = () => {
+      throw 'error: Your local changes would be overwritten by checkout';
+    };
+    expect(await tab.checkoutCommit(older)).toBe(false);
+    expect(tab.selectedHash).toBe(older.hash);
+    expect(toasts.at(-1)?.title).toBe("Couldn't check out this commit");
+
+    // The branch it was on is remembered, and is where "Back" goes once HEAD is detached.
+    expect(tab.previousBranch).toBe('main');
+    core.handlers.checkout_commit = () => {
+      world.branches = [branch('dev'), branch('main')];
+      return null;
+    };
+    expect(await tab.checkoutCommit(older)).toBe(true);
+    expect(tab.headBranch).toBeNull();
+    core.handlers.checkout_branch = () => {
+      world.branches = [branch('dev'), branch('main', { isHead: true })];
+      return null;
+    };
+    expect(await tab.backToBranch()).toBe(true);
+    expect(core.calls.filter((c) => c.cmd === 'checkout_branch').map((c) => c.args.name)).toEqual(['main']);
+    expect(tab.selectedHash).toBe(tab.headCommit?.hash);
+  });
+});
+
 describe('drafts', () => {
   it('keeps a draft per repository, removes a blank one and restores it on reopening', async () => {
     const tab = await openTab();
