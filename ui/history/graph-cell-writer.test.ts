@@ -1,6 +1,6 @@
 import { expect, it } from 'vitest';
 import { writeGraphCell } from './graph-cell-writer';
-import { graphCellShape, rowMarkup } from './graph-drawing';
+import { rowCellShape, rowMarkup } from './graph-drawing';
 import { layoutGraph } from './graph-layout';
 
 it('draws what the markup draws, re-using the elements of the previous row', () => {
@@ -13,9 +13,11 @@ it('draws what the markup draws, re-using the elements of the previous row', () 
   const cell = document.createElement('div');
   const parsed = document.createElement('div');
   let svg: Element | null = null;
-  // A merge ring with the HEAD halo, discs, and back: every step changes the shape of the drawing.
-  for (const [index, isHead] of [[0, true], [1, false], [2, false], [3, false], [0, true]] as const) {
-    writeGraphCell(cell, graphCellShape(rows[index], maxLanes, 36, isHead));
+  // A merge ring with the HEAD halo, discs, and back: every step changes the shape
+  // of the drawing. The same row drawn again, with the halo and without, comes
+  // from the drawing kept for it.
+  for (const [index, isHead] of [[0, true], [1, false], [2, false], [3, false], [0, true], [0, false], [0, true]] as const) {
+    writeGraphCell(cell, rowCellShape(rows[index], maxLanes, 36, isHead));
     parsed.innerHTML = rowMarkup(rows[index], maxLanes, 36, isHead);
     expect(cell.innerHTML).toBe(parsed.innerHTML);
     expect(cell.firstElementChild!.namespaceURI).toBe('http://www.w3.org/2000/svg');

@@ -129,7 +129,10 @@ export function throughStripes(through: readonly ThroughLine[]): string | null {
   let stripes = stripesByLines.get(key);
   if (stripes === undefined) {
     const stops = through.map(({ x, color }) => `transparent ${x - 1}px, ${color} ${x - 1}px ${x + 1}px, transparent ${x + 1}px`);
-    stripes = `background-image: linear-gradient(in srgb 90deg, ${stops.join(', ')})`;
+    // The background ends with the last stripe: the gradient is worked out
+    // for every pixel it covers, and the rest of the cell would be transparent.
+    const end = through[through.length - 1].x + 1;
+    stripes = `background-image: linear-gradient(in srgb 90deg, ${stops.join(', ')}); background-size: ${end}px 100%; background-repeat: no-repeat`;
     if (stripesByLines.size >= STRIPES_KEPT) stripesByLines.clear();
     stripesByLines.set(key, stripes);
   }
@@ -188,6 +191,20 @@ export function graphCellShape(row: GraphRow, maxLanes: number, rowHeight: numbe
   const stripes = throughStripes(drawing.through);
   if (stripes) attributes.push(['style', stripes]);
   return { tag: 'svg', attributes, children };
+}
+
+// The last cell drawn for each row record, with what it was drawn for: a list
+// scrolled back and forth draws the same rows again and again, and a new log
+// brings new records (the old ones go with it).
+const drawnCells = new WeakMap<GraphRow, { maxLanes: number; rowHeight: number; isHead: boolean; shape: GraphCellShape }>();
+
+/** `graphCellShape`, worked out once per row record as long as it is drawn the same way. */
+export function rowCellShape(row: GraphRow, maxLanes: number, rowHeight: number, isHead: boolean): GraphCellShape {
+  const drawn = drawnCells.get(row);
+  if (drawn && drawn.maxLanes === maxLanes && drawn.rowHeight === rowHeight && drawn.isHead === isHead) return drawn.shape;
+  const shape = graphCellShape(row, maxLanes, rowHeight, isHead);
+  drawnCells.set(row, { maxLanes, rowHeight, isHead, shape });
+  return shape;
 }
 
 /** The graph cell as SVG markup; it holds only numbers and the palette's colours. */

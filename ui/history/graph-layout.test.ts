@@ -187,7 +187,9 @@ describe('drawing a row', () => {
     const drawing = drawRow(rows[1], 36, false);
     expect(drawing.through).toEqual([{ x: 14, color: C1 }]);
     expect(drawing.strokes).toEqual([{ d: 'M30 18C30 27 14 27 14 36', color: C1 }]);
-    expect(throughStripes(drawing.through)).toBe(`background-image: linear-gradient(in srgb 90deg, transparent 13px, ${C1} 13px 15px, transparent 15px)`);
+    expect(throughStripes(drawing.through)).toBe(
+      `background-image: linear-gradient(in srgb 90deg, transparent 13px, ${C1} 13px 15px, transparent 15px); background-size: 15px 100%; background-repeat: no-repeat`,
+    );
     expect(throughStripes([])).toBeNull();
   });
 
