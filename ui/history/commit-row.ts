@@ -4,10 +4,10 @@ import type { ColumnId } from '../shell/settings';
 import { LABEL_CLASS, writeBadges, type BadgeView } from './badge-writer';
 import { badgeBranch, refBadges } from './badges';
 import type { ColumnLayout } from './columns';
-import { graphCellShape } from './graph-drawing';
+import { rowCellShape } from './graph-drawing';
 import { writeGraphCell } from './graph-cell-writer';
 import type { GraphRow } from './graph-layout';
-import { avatarBackground, avatarBoxStyle, initials, personTitle, relativeTime, shortDate } from './people';
+import { avatarBackgroundOfHue, avatarBoxStyle, avatarHue, initials, personTitle, relativeTime, shortDate } from './people';
 import type { SyncState } from './sync';
 import { fitsWithin, widthAtMost, type TextFont, type TextWidths } from './text-fit';
 
@@ -68,6 +68,12 @@ const BADGE_PADDING = 7 + 7;
 const BADGE_GAP = 6;
 
 type Part = 'graph' | 'mark' | 'badges' | 'subject' | 'avatar' | 'name' | 'date' | 'hash';
+const PARTS: readonly Part[] = ['graph', 'mark', 'badges', 'subject', 'avatar', 'name', 'date', 'hash'];
+
+// The keys what a row wrote is noted under, made once rather than per write.
+const keysOf = (prefix: string) => Object.fromEntries(PARTS.map((part) => [part, `${prefix}:${part}`])) as Record<Part, string>;
+const TEXT_KEYS = keysOf('text');
+const ATTRIBUTE_KEYS = { class: keysOf('class'), title: keysOf('title') };
 
 /**
  * The cells of one history row, kept in the document and rewritten in place.
@@ -81,7 +87,7 @@ export class CommitRowCells {
   #shape = '';
   #cells = new Map<ColumnId, HTMLElement>();
   #parts = new Map<Part, HTMLElement>();
-  #written = new Map<string, string>();
+  #written = new Map<string, string | number>();
   #graph: DrawnGraph | null = null;
   #layout: ColumnLayout | null = null;
   #showAvatars = false;
@@ -100,14 +106,15 @@ export class CommitRowCells {
       const shape = `${layout.columns.join()} ${input.showAvatars}`;
       if (shape !== this.#shape) this.#build(layout.columns, input.showAvatars, shape);
       for (const [column, cell] of this.#cells) {
-        if (column !== 'description') this.#write(`width:${column}`, `${layout.widths[column]}px`, (w) => (cell.style.width = w));
+        const width = `${layout.widths[column]}px`;
+        if (column !== 'description' && this.#changed(`width:${column}`, width)) cell.style.width = width;
       }
     }
     const graph = this.#parts.get('graph');
     const drawn = input.graph ? { row: input.graph, maxLanes: input.maxLanes, rowHeight: input.rowHeight, isHead: input.isHead } : null;
     if (graph && !sameGraph(drawn, this.#graph)) {
       this.#graph = drawn;
-      writeGraphCell(graph, drawn && graphCellShape(drawn.row, drawn.maxLanes, drawn.rowHeight, drawn.isHead));
+      writeGraphCell(graph, drawn && rowCellShape(drawn.row, drawn.maxLanes, drawn.rowHeight, drawn.isHead));
     }
     this.#attribute('mark', 'class', input.sync ? `mark ${input.sync}` : 'mark');
     this.#attribute('mark', 'title', input.sync ? SYNC_MARK[input.sync].title : null);
@@ -117,17 +124,21 @@ export class CommitRowCells {
     if (holder) writeBadges(holder, badges.views);
     const room = descriptionWidth(input) - BEFORE_SUBJECT;
     const description = this.#cells.get('description');
-    if (description) this.#write('class:description', badges.width <= room ? '' : 'clip', (c) => (description.className = `cell description ${c}`.trim()));
+    const descriptionClass = badges.width <= room ? 'cell description' : 'cell description clip';
+    if (description && this.#changed('class:description', descriptionClass)) description.className = descriptionClass;
     const style = subjectClass(commit, input.sync, input.selected, input.isHead);
     const font = (input.sync && SUBJECT_FONT[input.sync]) || 'regular';
     const subjectFits = fitsWithin(commit.subject, input.textWidths?.[font], room - badges.width);
-    this.#attribute('subject', 'class', ['subject', style, subjectFits ? '' : 'clip'].filter((c) => c !== '').join(' '));
+    const subjectClip = subjectFits ? '' : ' clip';
+    this.#attribute('subject', 'class', style === '' ? `subject${subjectClip}` : `subject ${style}${subjectClip}`);
     const nameRoom = layout.widths.author - BEFORE_NAME - (input.showAvatars ? AVATAR_AND_GAP : 0);
     this.#attribute('name', 'class', fitsWithin(commit.author, input.textWidths?.name, nameRoom) ? 'name' : 'name clip');
     this.#text('subject', commit.subject);
     this.#text('avatar', initials(commit.author));
     this.#attribute('avatar', 'title', personTitle(commit.author, commit.email));
-    this.#write('avatar:background', avatarBackground(commit.author, commit.email), (b) => this.#parts.get('avatar')?.style.setProperty('background', b));
+    const avatar = this.#parts.get('avatar');
+    const hue = avatarHue(commit.author, commit.email);
+    if (avatar && this.#changed('avatar:hue', hue)) avatar.style.setProperty('background', avatarBackgroundOfHue(hue));
     this.#text('name', commit.author);
     this.#text('date', input.relativeDates ? relativeTime(commit.timestamp, input.now) : shortDate(commit.timestamp));
     this.#text('hash', commit.shortHash);
@@ -152,26 +163,26 @@ export class CommitRowCells {
     this.#shape = shape;
   }
 
-  #write(key: string, value: string, apply: (value: string) => void): void {
-    if (this.#written.get(key) === value) return;
+  /** Whether `value` differs from what was last written under `key`; it is noted as written. */
+  #changed(key: string, value: string | number): boolean {
+    if (this.#written.get(key) === value) return false;
     this.#written.set(key, value);
-    apply(value);
+    return true;
   }
 
   #text(part: Part, text: string): void {
     const element = this.#parts.get(part);
-    if (!element) return;
-    this.#write(`text:${part}`, text, () => {
-      const node = element.firstChild;
-      if (node?.nodeType === Node.TEXT_NODE && node === element.lastChild) node.nodeValue = text;
-      else element.textContent = text;
-    });
+    if (!element || !this.#changed(TEXT_KEYS[part], text)) return;
+    const node = element.firstChild;
+    if (node?.nodeType === Node.TEXT_NODE && node === element.lastChild) node.nodeValue = text;
+    else element.textContent = text;
   }
 
-  #attribute(part: Part, name: string, value: string | null): void {
+  #attribute(part: Part, name: 'class' | 'title', value: string | null): void {
     const element = this.#parts.get(part);
-    if (!element) return;
-    this.#write(`${name}:${part}`, value ?? '\u0000', () => (value === null ? element.removeAttribute(name) : element.setAttribute(name, value)));
+    if (!element || !this.#changed(ATTRIBUTE_KEYS[name][part], value ?? '\u0000')) return;
+    if (value === null) element.removeAttribute(name);
+    else element.setAttribute(name, value);
   }
 }
 

@@ -60,7 +60,10 @@ export function avatarHue(name: string, email: string): number {
 }
 
 export function avatarBackground(name: string, email: string): string {
-  const h = avatarHue(name, email);
+  return avatarBackgroundOfHue(avatarHue(name, email));
+}
+
+export function avatarBackgroundOfHue(h: number): string {
   return `linear-gradient(135deg, oklch(0.62 0.17 ${h}), oklch(0.45 0.16 ${h + 40}))`;
 }
 
