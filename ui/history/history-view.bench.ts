@@ -83,11 +83,12 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
   const next = () => hashes[1 + (turn++ % (hashes.length - 1))];
 
   let idleMedian = NaN;
-  let slowest = 0;
+  // The slowest frame of each measured pass; the warm-up pass is left out.
+  let slowestPerPass: number[] = [];
   const scroll: Timed = timedAsync(async () => {
     idleMedian = median(await frames(page, false));
     const gaps = await frames(page, true);
-    slowest = Math.max(slowest, ...gaps);
+    slowestPerPass.push(Math.max(...gaps));
     if (process.env.TARN_BENCH_DEBUG) process.stdout.write(`gaps ${gaps.length}: ${[...gaps].sort((a, b) => b - a).slice(0, 6).map((g) => g.toFixed(0)).join(' ')}\n`);
   });
 
@@ -125,11 +126,15 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
   bench('scroll History top to bottom, a screen at a time', scroll.run, {
     ...OPTIONS,
     iterations: 3,
+    setup: (_t: unknown, mode?: string) => {
+      if (mode === 'run') slowestPerPass = [];
+    },
     teardown: (_t: unknown, mode?: string) => {
       if (mode !== 'run') return;
+      const slowest = Math.max(...slowestPerPass);
       const goal = 2 * idleMedian + 16;
       process.stdout.write(
-        `RATIO slowest scrolling frame / idle median frame: ${(slowest / idleMedian).toFixed(2)} (slowest ${slowest.toFixed(1)} ms, idle median ${idleMedian.toFixed(1)} ms; goal ≤ ${goal.toFixed(1)} ms, ${slowest <= goal ? 'within the goal' : 'OVER THE GOAL'})\n`,
+        `RATIO slowest scrolling frame / idle median frame: ${(slowest / idleMedian).toFixed(2)} (slowest ${slowest.toFixed(1)} ms of the passes' ${slowestPerPass.map((ms) => ms.toFixed(1)).join(', ')}, idle median ${idleMedian.toFixed(1)} ms; goal ≤ ${goal.toFixed(1)} ms, ${slowest <= goal ? 'within the goal' : 'OVER THE GOAL'})\n`,
       );
     },
   });
