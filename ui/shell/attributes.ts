@@ -10,7 +10,10 @@ const written = new WeakMap<Element, Map<string, string>>();
 export function writeAttributes(element: Element, attributes: readonly (readonly [name: string, value: string])[]): void {
   let last = written.get(element);
   if (!last) written.set(element, (last = new Map()));
-  for (const [name, value] of attributes) {
+  // Indexed, as this runs for every badge of every row a scroll brings in.
+  for (let i = 0; i < attributes.length; i++) {
+    const name = attributes[i][0];
+    const value = attributes[i][1];
     if (last.get(name) === value) continue;
     last.set(name, value);
     element.setAttribute(name, value);
