@@ -6,6 +6,8 @@
 export interface Timed {
   run: () => void | Promise<void>;
   median: () => number;
+  /** Forgets the samples so far (those of the warm-up, say). */
+  reset: () => void;
 }
 
 function median(samples: number[]): number {
@@ -24,6 +26,7 @@ export function timed(fn: () => unknown): Timed {
       samples.push(performance.now() - start);
     },
     median: () => median(samples),
+    reset: () => void samples.splice(0),
   };
 }
 
@@ -35,6 +38,16 @@ export function sampledAsync(fn: () => Promise<number>): Timed {
       samples.push(await fn());
     },
     median: () => median(samples),
+    reset: () => void samples.splice(0),
+  };
+}
+
+/** Bench options that leave the warm-up's samples out of `measured`'s median. */
+export function measuredRunsOnly(measured: Timed) {
+  return {
+    setup: (_task: unknown, mode?: 'run' | 'warmup') => {
+      if (mode === 'run') measured.reset();
+    },
   };
 }
 

@@ -5,7 +5,7 @@ import type { Page } from 'playwright-core';
 import { bench, describe } from 'vitest';
 import { launchChromium } from '../../tests/e2e/chromium';
 import { serveTarn, TARN_BINARY } from '../../tests/e2e/tarn-serve';
-import { printRatioAfter, sampledAsync, timedAsync, type Timed } from '../bench/ratio';
+import { measuredRunsOnly, printRatioAfter, sampledAsync, timedAsync, type Timed } from '../bench/ratio';
 
 /**
  * History in Chromium through `tarn serve` on the benchmark repository:
@@ -138,9 +138,12 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
       );
     },
   });
-  bench('select a commit until its diff is painted', select.run, OPTIONS);
+  // Both medians leave out their warm-up: the first selection opens the panel,
+  // and the first reads may still share the machine with that selection's work.
+  bench('select a commit until its diff is painted', select.run, { ...OPTIONS, ...measuredRunsOnly(select) });
   bench('get_commit_files + get_commit_file_diff (baseline)', reads.run, {
     ...OPTIONS,
+    ...measuredRunsOnly(reads),
     ...printRatioAfter('select to diff painted / the two core reads', select, reads, 1.3),
   });
   bench('close', async () => {}, {
