@@ -10,17 +10,29 @@ export interface RefBadge {
 
 const ORDER: Record<BadgeKind, number> = { head: 0, local: 1, tag: 2, remote: 3 };
 
-// Every row with refs asks for the same branch list's local names; a repository
-// with a thousand refs would otherwise rebuild the set for each row in view.
-const localNamesOf = new WeakMap<readonly BranchInfo[], ReadonlySet<string>>();
+// Every row with refs asks the same branch list for its branches by name; a
+// repository with a thousand refs would otherwise be searched for each badge
+// of each row in view.
+interface BranchIndex {
+  local: ReadonlyMap<string, BranchInfo>;
+  remote: ReadonlyMap<string, BranchInfo>;
+}
 
-function localBranchNames(branches: readonly BranchInfo[]): ReadonlySet<string> {
-  let names = localNamesOf.get(branches);
-  if (!names) {
-    names = new Set(branches.filter((b) => b.kind === 'local').map((b) => b.name));
-    localNamesOf.set(branches, names);
+const indexes = new WeakMap<readonly BranchInfo[], BranchIndex>();
+
+/** The branches by name, the first of a name kept, made once per branch list. */
+function branchIndex(branches: readonly BranchInfo[]): BranchIndex {
+  let index = indexes.get(branches);
+  if (!index) {
+    const local = new Map<string, BranchInfo>();
+    const remote = new Map<string, BranchInfo>();
+    for (const branch of branches) {
+      const byName = branch.kind === 'local' ? local : branch.kind === 'remote' ? remote : null;
+      if (byName && !byName.has(branch.name)) byName.set(branch.name, branch);
+    }
+    indexes.set(branches, (index = { local, remote }));
   }
-  return names;
+  return index;
 }
 
 /**
@@ -28,7 +40,7 @@ function localBranchNames(branches: readonly BranchInfo[]): ReadonlySet<string> 
  * commit become one badge carrying the remote mark.
  */
 export function refBadges(refs: readonly string[], branches: readonly BranchInfo[]): RefBadge[] {
-  const localNames = localBranchNames(branches);
+  const localNames = branchIndex(branches).local;
   const badges: RefBadge[] = [];
   const rest: string[] = [];
   for (const ref of refs) {
@@ -54,7 +66,7 @@ export function refBadges(refs: readonly string[], branches: readonly BranchInfo
 /** The branch record a badge can be dragged as, or null for tags and a bare HEAD. */
 export function badgeBranch(badge: RefBadge, branches: readonly BranchInfo[]): BranchInfo | null {
   if (badge.kind === 'tag') return null;
-  if (badge.kind === 'remote') return branches.find((b) => b.kind === 'remote' && b.name === badge.label) ?? null;
+  if (badge.kind === 'remote') return branchIndex(branches).remote.get(badge.label) ?? null;
   if (badge.kind === 'head' && badge.label === 'HEAD') return null;
-  return branches.find((b) => b.kind === 'local' && b.name === badge.label) ?? null;
+  return branchIndex(branches).local.get(badge.label) ?? null;
 }
