@@ -3,11 +3,13 @@
 #include <csignal>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "app_identity.h"
 #include "bridge/dispatcher.h"
 #include "bridge/launch_key.h"
+#include "bridge/socket_channel.h"
 #include "faces/faces.h"
 #include "faces/ui_assets.h"
 
@@ -62,6 +64,18 @@ std::optional<ServeOptions> parse_options(const std::vector<std::string>& args) 
 
 httplib::Server* running_server = nullptr;
 
+// The page's policy, letting it also reach the bridge's WebSocket on `channel_port`.
+std::string policy_with_channel(int channel_port) {
+  std::string policy = kContentSecurityPolicy;
+  if (channel_port <= 0) return policy;
+  const std::string own = "connect-src 'self'";
+  const auto at = policy.find(own);
+  if (at == std::string::npos) return policy;
+  const std::string port = std::to_string(channel_port);
+  policy.insert(at + own.size(), " ws://127.0.0.1:" + port + " ws://localhost:" + port);
+  return policy;
+}
+
 }  // namespace
 
 int run_serve_face(const std::vector<std::string>& args) {
@@ -81,6 +95,9 @@ int run_serve_face(const std::vector<std::string>& args) {
   // waits for the browser's delayed acknowledgement of the header (about 40 ms).
   server.set_tcp_nodelay(true);
   int port = 0;
+  std::unique_ptr<SocketChannel> channel;
+  int channel_port = 0;
+  std::string policy = kContentSecurityPolicy;
 
   // Only requests addressed to this loopback address and port are answered, so a page of
   // another site cannot reach the bridge through a name that resolves here.
@@ -91,7 +108,7 @@ int run_serve_face(const std::vector<std::string>& args) {
       refuse(res, 403, "This address is not served.");
       return httplib::Server::HandlerResponse::Handled;
     }
-    res.set_header("Content-Security-Policy", kContentSecurityPolicy);
+    res.set_header("Content-Security-Policy", policy);
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_header("Cache-Control", "no-store");
@@ -124,6 +141,10 @@ int run_serve_face(const std::vector<std::string>& args) {
     if (!key_ok(req, res)) return;
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     const std::string op = body.is_object() && body.contains("op") && body["op"].is_string() ? body["op"].get<std::string>() : "";
+    if (op == "channel") {
+      res.set_content(dump({{"ok", true}, {"value", channel_port > 0 ? nlohmann::json({{"port", channel_port}}) : nlohmann::json()}}), kJson);
+      return;
+    }
     if (op == "startFolder") {
       res.set_content(dump({{"ok", true}, {"value", options->start_folder ? nlohmann::json(*options->start_folder) : nlohmann::json()}}), kJson);
       return;
@@ -162,6 +183,12 @@ int run_serve_face(const std::vector<std::string>& args) {
                  options->port ? (":" + std::to_string(options->port)).c_str() : "");
     return 1;
   }
+  // The page's calls go over a WebSocket when it can open one: a call then costs one message
+  // each way instead of a request. The HTTP endpoint stays for everything else.
+  channel = std::make_unique<SocketChannel>(
+      dispatcher, SocketChannel::Rules{key, {"http://127.0.0.1:" + std::to_string(port), "http://localhost:" + std::to_string(port)}});
+  channel_port = channel->start();
+  policy = policy_with_channel(channel_port);
   std::printf("http://127.0.0.1:%d/#key=%s\n", port, percent_encode(key).c_str());
   std::fflush(stdout);
   std::fprintf(stderr, "%s %s is serving its interface on 127.0.0.1 only. Open the address above in a browser; press Ctrl+C to stop.\n",

@@ -1,6 +1,6 @@
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
-import { request } from 'node:http';
+import { createServer, request } from 'node:http';
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
@@ -122,5 +122,49 @@ describe('tarn serve', () => {
     expect(page.status).toBe(200);
     expect(String(page.headers['content-security-policy'])).toContain("default-src 'self'");
     expect(page.body).not.toContain(tarn.key);
+  });
+
+  it("sends the page's calls over the bridge's WebSocket, which another site's page cannot open", async () => {
+    const channel = await fetch(`${tarn.origin}/api/shell`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': tarn.key },
+      body: JSON.stringify({ op: 'channel' }),
+    });
+    const { port } = ((await channel.json()) as { value: { port: number } }).value;
+    const policy = (await fetch(tarn.origin)).headers.get('content-security-policy');
+    expect(policy).toContain(`connect-src 'self' ws://127.0.0.1:${port} ws://localhost:${port};`);
+
+    const page = await browser.context.newPage();
+    const answers: string[] = [];
+    page.on('websocket', (socket) => {
+      expect(socket.url()).toBe(`ws://127.0.0.1:${port}/`);
+      socket.on('framereceived', (frame) => answers.push(String(frame.payload)));
+    });
+    await page.goto(tarn.address);
+    await expect.poll(() => answers.includes('{"ready":true}')).toBe(true);
+    // Calls made before the socket was ready went by HTTP; this one goes over it.
+    expect(await page.evaluate(() => window.__TARN_SHELL__!.invoke('app_version', {}))).toBe('0.2.0');
+    expect(answers.some((a) => /^\{"id":\d+,"ok":true,"value":"0\.2\.0"\}$/.test(a))).toBe(true);
+    await page.close();
+
+    const site = createServer((_req, res) => res.end('<!doctype html><title>another site</title>'));
+    await new Promise<void>((done) => site.listen(0, '127.0.0.1', done));
+    try {
+      const foreign = await browser.context.newPage();
+      await foreign.goto(`http://127.0.0.1:${(site.address() as { port: number }).port}/`);
+      const outcome = await foreign.evaluate(
+        (port) =>
+          new Promise<string>((done) => {
+            const socket = new WebSocket(`ws://127.0.0.1:${port}/`);
+            socket.onopen = () => done('opened');
+            socket.onclose = () => done('refused');
+          }),
+        port,
+      );
+      expect(outcome).toBe('refused');
+      await foreign.close();
+    } finally {
+      site.close();
+    }
   });
 });

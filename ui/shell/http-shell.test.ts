@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeSocket } from './fake-socket';
 import { createHttpShell, installHttpShell, keyFromFragment } from './http-shell';
 import type { TarnShell } from './shell-bridge';
 
@@ -102,8 +103,101 @@ describe('HTTP bridge requests', () => {
   });
 });
 
-describe('installHttpShell', () => {
+describe('HTTP bridge with its WebSocket', () => {
+  let fetchMock: ReturnType<typeof vi.fn>;
+  let socket: FakeSocket;
+  let ports: number[];
+  let shell: TarnShell;
+
+  beforeEach(async () => {
+    fetchMock = vi.fn();
+    vi.stubGlobal('fetch', fetchMock);
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":{"port":4711}}'));
+    socket = new FakeSocket();
+    ports = [];
+    shell = createHttpShell(KEY, (port) => {
+      ports.push(port);
+      return socket;
+    });
+    await vi.waitFor(() => expect(ports).toEqual([4711]));
+  });
+
   afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it('asks the server for the socket with the key, and sends by HTTP until the socket is ready', async () => {
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('/api/shell');
+    expect(init.headers).toEqual({ 'Content-Type': 'application/json', 'X-Tarn-Key': KEY });
+    expect(JSON.parse(init.body as string)).toEqual({ op: 'channel' });
+
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":"by http"}'));
+    await expect(shell.invoke('app_version', {})).resolves.toBe('by http');
+    expect(fetchMock).toHaveBeenCalledTimes(2);
+    expect(socket.sent).toEqual([]);
+  });
+
+  it('sends calls over the socket once ready, with the same answers and errors', async () => {
+    socket.open();
+    socket.deliver({ ready: true });
+
+    const log = shell.invoke('get_log', { path: '/r', limit: 2 });
+    socket.deliver({ id: socket.lastCall().id, ok: true, value: [1, 2] });
+    await expect(log).resolves.toEqual([1, 2]);
+
+    const empty = shell.invoke('open_url', { url: 'https://example.com/' });
+    socket.deliver({ id: socket.lastCall().id, ok: true });
+    await expect(empty).resolves.toBeNull();
+
+    const failing = shell.invoke('push', {});
+    socket.deliver({ id: socket.lastCall().id, ok: false, error: { kind: 'auth', message: 'Denied' } });
+    await expect(failing).rejects.toEqual({ kind: 'auth', message: 'Denied' });
+
+    const odd = shell.invoke('status', {});
+    socket.deliver({ id: socket.lastCall().id });
+    await expect(odd).rejects.toBe('The Tarn core sent an unreadable answer.');
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+  });
+
+  it('goes back to HTTP once the socket has closed', async () => {
+    socket.open();
+    socket.deliver({ ready: true });
+    const cut = shell.invoke('get_status', { path: '/r' });
+    socket.close();
+    await expect(cut).rejects.toBe('The Tarn core could not be reached.');
+
+    fetchMock.mockResolvedValueOnce(reply(200, '{"ok":true,"value":"by http"}'));
+    await expect(shell.invoke('get_status', { path: '/r' })).resolves.toBe('by http');
+  });
+});
+
+describe('HTTP bridge whose server offers no socket', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  it.each([
+    ['no port', '{"ok":true,"value":null}'],
+    ['a refusal', '"The call was refused."'],
+  ])('opens nothing for %s', async (_name, body) => {
+    const fetchMock = vi.fn().mockResolvedValue(reply(200, body));
+    vi.stubGlobal('fetch', fetchMock);
+    const open = vi.fn();
+    createHttpShell(KEY, open);
+    await vi.waitFor(() => expect(fetchMock).toHaveBeenCalledTimes(1));
+    await new Promise((r) => setTimeout(r));
+    expect(open).not.toHaveBeenCalled();
+  });
+});
+
+describe('installHttpShell', () => {
+  beforeEach(() => {
+    vi.stubGlobal('fetch', vi.fn().mockResolvedValue(reply(200, '{"ok":true,"value":null}')));
+  });
+
+  afterEach(() => {
+    vi.unstubAllGlobals();
     delete window.__TARN_SHELL__;
     window.location.hash = '';
   });

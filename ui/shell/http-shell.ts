@@ -1,4 +1,5 @@
 import type { TarnShell } from './shell-bridge';
+import { type ChannelSocket, SocketChannel } from './socket-channel';
 
 const KEY_PREFIX = '#key=';
 
@@ -21,8 +22,25 @@ function refusal(status: number): string {
   return `The Tarn core refused the call (HTTP ${status}).`;
 }
 
-/** A bridge that reaches the core over `tarn serve`'s HTTP endpoints. */
-export function createHttpShell(key: string): TarnShell {
+/** The value of a core answer record, or its error thrown as sent. */
+function answerValue(answer: unknown): unknown {
+  if (typeof answer !== 'object' || answer === null || !('ok' in answer)) {
+    throw 'The Tarn core sent an unreadable answer.';
+  }
+  const reply = answer as { ok: boolean; value?: unknown; error?: unknown };
+  if (reply.ok) return reply.value ?? null;
+  throw reply.error;
+}
+
+/**
+ * A bridge that reaches the core over `tarn serve`'s HTTP endpoints. Given
+ * `openSocket`, it also asks the server for its WebSocket and sends calls over
+ * that once it is open: a call then costs one message each way instead of a
+ * request. Calls made before then, or after it closed, go by HTTP.
+ */
+export function createHttpShell(key: string, openSocket?: (port: number) => ChannelSocket): TarnShell {
+  let channel: SocketChannel | null = null;
+
   async function post(path: string, body: unknown): Promise<unknown> {
     let response: Response;
     try {
@@ -44,17 +62,28 @@ export function createHttpShell(key: string): TarnShell {
     if (response.status !== 200) {
       throw typeof parsed === 'string' ? parsed : refusal(response.status);
     }
-    if (typeof parsed !== 'object' || parsed === null || !('ok' in parsed)) {
-      throw 'The Tarn core sent an unreadable answer.';
-    }
-    const reply = parsed as { ok: boolean; value?: unknown; error?: unknown };
-    if (reply.ok) return reply.value ?? null;
-    throw reply.error;
+    return answerValue(parsed);
+  }
+
+  if (openSocket) {
+    post('/api/shell', { op: 'channel' }).then(
+      (answer) => {
+        const port = (answer as { port?: unknown } | null)?.port;
+        if (typeof port !== 'number') return;
+        try {
+          channel = new SocketChannel(openSocket(port), key);
+        } catch {
+          // Without the channel every call goes by HTTP.
+        }
+      },
+      () => undefined,
+    );
   }
 
   return {
     invoke: async (cmd, args) => {
-      const value = await post('/api/invoke', { cmd, args });
+      const sent = channel?.call(cmd, args);
+      const value = sent ? answerValue(await sent) : await post('/api/invoke', { cmd, args });
       // The server has no window to show a sign-in page in: the core only checks the
       // address, and the page opens it in a new tab that gets no handle on this page.
       if (cmd === 'open_auth_window' && typeof args.url === 'string') {
@@ -93,6 +122,6 @@ export function installHttpShell(): boolean {
   if (window.__TARN_SHELL__) return false;
   const key = keyFromFragment(window.location.hash);
   if (key === null) return false;
-  window.__TARN_SHELL__ = createHttpShell(key);
+  window.__TARN_SHELL__ = createHttpShell(key, (port) => new WebSocket(`ws://${window.location.hostname}:${port}/`));
   return true;
 }
