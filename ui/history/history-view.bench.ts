@@ -16,6 +16,14 @@ import { measuredRunsOnly, printRatioAfter, sampledAsync, timedAsync, type Timed
 const REPO = process.env.TARN_BENCH_REPO ?? resolve(__dirname, '../../build/bench-repo');
 const ready = existsSync(TARN_BINARY) && existsSync(resolve(REPO, '.git'));
 const OPTIONS = { time: 0, iterations: 5, warmupTime: 0, warmupIterations: 1 };
+// A selection and its two reads take about a tenth of a second each; more samples keep
+// their medians from following whichever few happened to share the machine.
+const SELECT_OPTIONS = { ...OPTIONS, iterations: 15 };
+// Each selection and each pair of reads starts from a settled page, as someone reading
+// one commit's diff before choosing the next would: the previous selection's drawing
+// (the browser rasterises the new panel after its frame) and its delayed read of the
+// people are over by then, and the two medians compare like with like.
+const SETTLE_MS = 300;
 
 /** Frame intervals (ms) on the page while `during` runs, or for `ms` of idling. */
 async function frames(page: Page, scroll: boolean): Promise<number[]> {
@@ -95,6 +103,7 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
   // Timed in the page, from the click to the frame that shows the diff, so the
   // browser's remote-control round trips are not counted.
   const select = sampledAsync(async () => {
+    await page.waitForTimeout(SETTLE_MS);
     const hash = next();
     return page.evaluate(async (h) => {
       const list = document.querySelector<HTMLElement>('[data-testid="commit-list"]')!;
@@ -117,10 +126,13 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
       return performance.now() - start;
     }, hash);
   });
-  const reads = timedAsync(async () => {
+  const reads = sampledAsync(async () => {
+    await page.waitForTimeout(SETTLE_MS);
     const hash = next();
+    const start = performance.now();
     const files = (await invoke('get_commit_files', { path: REPO, hash })) as { path: string; oldPath: string | null }[];
     if (files[0]) await invoke('get_commit_file_diff', { path: REPO, hash, file: files[0].path, oldPath: files[0].oldPath, ignoreWhitespace: false });
+    return performance.now() - start;
   });
 
   bench('scroll History top to bottom, a screen at a time', scroll.run, {
@@ -140,9 +152,9 @@ describe.skipIf(!ready)('History in Chromium on the benchmark repository', async
   });
   // Both medians leave out their warm-up: the first selection opens the panel,
   // and the first reads may still share the machine with that selection's work.
-  bench('select a commit until its diff is painted', select.run, { ...OPTIONS, ...measuredRunsOnly(select) });
+  bench('select a commit until its diff is painted', select.run, { ...SELECT_OPTIONS, ...measuredRunsOnly(select) });
   bench('get_commit_files + get_commit_file_diff (baseline)', reads.run, {
-    ...OPTIONS,
+    ...SELECT_OPTIONS,
     ...measuredRunsOnly(reads),
     ...printRatioAfter('select to diff painted / the two core reads', select, reads, 1.3),
   });
