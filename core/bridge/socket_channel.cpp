@@ -28,6 +28,8 @@ struct ChannelConnection {
 namespace {
 
 constexpr std::size_t kMaxOpeningBytes = 16 * 1024;
+// A connection that does not finish its opening request in this time is closed.
+constexpr int kOpeningWaitMs = 10'000;
 constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
@@ -107,6 +109,7 @@ void SocketChannel::accept_loop() {
 }
 
 bool SocketChannel::opening_accepted(const std::shared_ptr<ChannelConnection>& connection, std::string& rest) {
+  platform::limit_receive_wait(connection->socket, kOpeningWaitMs);
   std::string head;
   char chunk[4096];
   std::size_t end;
@@ -143,6 +146,8 @@ void SocketChannel::serve(const std::shared_ptr<ChannelConnection>& connection) 
     platform::shut_socket(connection->socket);
     return;
   }
+  // An open channel waits as long as the page stays.
+  platform::limit_receive_wait(connection->socket, 0);
   ws::ClientStream stream(kMaxMessageBytes);
   bool ready = false;
   std::string chunk(kReadChunk, '\0');

@@ -27,7 +27,7 @@ bool send_all(int connection, std::string_view bytes);
 // Ends the sending direction: the peer reads the end of the stream after what was sent.
 void shut_sending(int socket);
 
-// Makes a blocked receive give up after `milliseconds`, returning 0.
+// Makes a blocked receive give up after `milliseconds`, returning 0; 0 waits without limit.
 void limit_receive_wait(int socket, int milliseconds);
 
 // Ends both directions, waking a thread blocked on the socket; the socket stays open.
