@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bridge/launch_key.h"
+#include "bridge/loopback_host.h"
 #include "bridge/websocket_frames.h"
 #include "platform/loopback_socket.h"
 
@@ -129,9 +130,7 @@ bool SocketChannel::opening_accepted(const std::shared_ptr<ChannelConnection>& c
     return refuse(400, "Bad Request", "Only WebSocket connections are served here.");
   // Only this loopback address and port, as the page's own server answers, so a page of
   // another site cannot reach the channel through a name that resolves here.
-  const std::string host = request->header("Host");
-  const std::string suffix = ":" + std::to_string(port_);
-  if (host != "127.0.0.1" + suffix && host != "localhost" + suffix)
+  if (!is_own_loopback_host(request->header("Host"), port_))
     return refuse(403, "Forbidden", "This address is not served.");
   // Browsers let any page open a WebSocket anywhere; the Origin they send says whose page it is.
   const auto& origins = rules_.origins;

@@ -9,6 +9,7 @@
 #include "app_identity.h"
 #include "bridge/dispatcher.h"
 #include "bridge/launch_key.h"
+#include "bridge/loopback_host.h"
 #include "bridge/socket_channel.h"
 #include "faces/faces.h"
 #include "faces/ui_assets.h"
@@ -103,8 +104,7 @@ int run_serve_face(const std::vector<std::string>& args) {
   // another site cannot reach the bridge through a name that resolves here.
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     const std::string host = req.get_header_value("Host");
-    const std::string suffix = ":" + std::to_string(port);
-    if (host != "127.0.0.1" + suffix && host != "localhost" + suffix) {
+    if (!is_own_loopback_host(host, port)) {
       refuse(res, 403, "This address is not served.");
       return httplib::Server::HandlerResponse::Handled;
     }
