@@ -98,6 +98,11 @@ describe('branches', () => {
     await expect.poll(() => switcher.getByText('Create and switch to').count()).toBe(1);
     await page.keyboard.press('Escape');
     expect(await switcher.count()).toBe(0);
+    // Ctrl+B toggles it: open, then closed again from its own input.
+    await page.keyboard.press('Control+B');
+    await switcher.waitFor();
+    await page.keyboard.press('Control+B');
+    expect(await switcher.count()).toBe(0);
   });
 
   it('shows a name error in the new-branch dialog', async () => {

@@ -238,7 +238,9 @@ describe('history through tarn serve', () => {
     await page.keyboard.press('Enter');
     await toast('Switched branch').waitFor();
     expect(head(fixture.work)).toBe('from-logo');
-    await page.getByTestId('toolbar-branch').click();
+    // The keyboard opens it as well.
+    await page.keyboard.press('Control+B');
+    await page.getByTestId('branch-switcher').waitFor();
     await page.keyboard.type('main');
     await page.keyboard.press('Enter');
     await expect.poll(() => head(fixture.work)).toBe('main');

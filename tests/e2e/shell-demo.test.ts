@@ -118,6 +118,8 @@ describe('repository tab', () => {
 
   it('switches the sidebar to icons and back', async () => {
     await openDemo();
+    const filter = page.getByPlaceholder('Filter branches & tags');
+    await filter.fill('main');
     await page.getByRole('button', { name: 'Icons only' }).click();
     await page.getByTestId('sidebar-rail').waitFor();
     // The rail's branch button toggles the switcher (which may cover it, hence no pointer for the second press).
@@ -128,6 +130,8 @@ describe('repository tab', () => {
     await page.getByTestId('branch-switcher').waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Show full sidebar' }).click();
     await page.getByTestId('sidebar-full').waitFor();
+    // The full sidebar is built anew: its filter starts empty.
+    expect(await filter.inputValue()).toBe('');
   });
 
   it('resizes the sidebar with the arrow keys and a double press resets it', async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BranchInfo } from '../shell/records';
-import { commitOfRef, dropTarget, fetchedAgo, firstHighlight, groupBranches, inBlocks, sortTags, switcherGroups, switcherItems } from './branch-lists';
+import { commitOfRef, dropTarget, fetchedAgo, filterRefs, firstHighlight, groupBranches, inBlocks, sortTags, switcherGroups, switcherItems } from './branch-lists';
 
 function branch(name: string, extra: Partial<BranchInfo> = {}): BranchInfo {
   return { name, kind: 'local', isHead: false, upstream: null, ahead: 0, behind: 0, updated: 0, ...extra };
@@ -29,6 +29,20 @@ describe('switcherGroups', () => {
   it('caps the remote group at 60', () => {
     const many = Array.from({ length: 70 }, (_, i) => branch(`origin/b${i}`, { kind: 'remote' }));
     expect(switcherGroups(many, '').remote).toHaveLength(60);
+  });
+});
+
+describe('filterRefs', () => {
+  const refs = [branch('main'), branch('Feature/Login'), branch('origin/main', { kind: 'remote' })];
+  it.each([
+    ['', ['main', 'Feature/Login', 'origin/main']],
+    ['MAIN', ['main', 'origin/main']],
+    ['feature/l', ['Feature/Login']],
+    // The text is taken as typed: spaces are part of the substring.
+    ['main ', []],
+    [' ', []],
+  ])('filter %j', (filter, names) => {
+    expect(filterRefs(refs, filter).map((b) => b.name)).toEqual(names);
   });
 });
 

@@ -82,7 +82,7 @@ export function sortTags(tags: readonly BranchInfo[]): BranchInfo[] {
 
 /** Case-insensitive substring filter of the sidebar. */
 export function filterRefs(branches: readonly BranchInfo[], filter: string): BranchInfo[] {
-  const f = filter.trim().toLowerCase();
+  const f = filter.toLowerCase();
   return f === '' ? [...branches] : branches.filter((b) => b.name.toLowerCase().includes(f));
 }
 

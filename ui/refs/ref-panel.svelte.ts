@@ -23,10 +23,10 @@ export class RefPanelState {
 
   /** While a filter is set, every section and folder shows its matches. */
   sectionOpen(id: RefSectionId): boolean {
-    return this.filter.trim() !== '' || this.open.has(id);
+    return this.filter !== '' || this.open.has(id);
   }
 
   folderOpen(section: RefSectionId, folder: string): boolean {
-    return this.filter.trim() !== '' || !this.collapsed.has(`${section}:${folder}`);
+    return this.filter !== '' || !this.collapsed.has(`${section}:${folder}`);
   }
 }
