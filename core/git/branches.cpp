@@ -1,5 +1,7 @@
 #include "git/branches.h"
 
+#include "git/diff.h"
+
 namespace tarn::git {
 
 std::vector<std::string> checkout_branch_args(const std::string& name, bool remote) {
@@ -55,26 +57,35 @@ Changed check_branch_name(const std::string& repo, const std::string& name) {
   return changed();
 }
 
+// Names and revisions below come from the caller and reach Git as plain arguments, where one
+// that begins with "-" would be read as an option (`branch <name> -D` deletes <name>). No
+// branch name or revision begins with one, so such a value is refused before Git sees it.
+
 Changed checkout_branch(const std::string& repo, const std::string& name, bool remote) {
+  if (looks_like_option(name)) return Changed::failure(invalid_branch_name_message(name));
   return changed_by(run_git(plain_git(repo), checkout_branch_args(name, remote)));
 }
 
 Changed checkout_commit(const std::string& repo, const std::string& hash) {
+  if (looks_like_option(hash)) return Changed::failure(kNoSuchCommit);
   return changed_by(run_git(plain_git(repo), checkout_commit_args(hash)));
 }
 
 Changed create_branch(const std::string& repo, const std::string& name, const std::optional<std::string>& start,
                       bool checkout) {
   if (auto valid = check_branch_name(repo, name); !valid) return valid;
+  if (start && looks_like_option(*start)) return Changed::failure(kNoSuchCommit);
   return changed_by(run_git(plain_git(repo), create_branch_args(name, start, checkout)));
 }
 
 Changed rename_branch(const std::string& repo, const std::string& old_name, const std::string& new_name) {
+  if (looks_like_option(old_name)) return Changed::failure(invalid_branch_name_message(old_name));
   if (auto valid = check_branch_name(repo, new_name); !valid) return valid;
   return changed_by(run_git(plain_git(repo), rename_branch_args(old_name, new_name)));
 }
 
 Changed delete_branch(const std::string& repo, const std::string& name, bool force) {
+  if (looks_like_option(name)) return Changed::failure(invalid_branch_name_message(name));
   return changed_by(run_git(plain_git(repo), delete_branch_args(name, force)));
 }
 

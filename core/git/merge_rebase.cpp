@@ -1,5 +1,11 @@
 #include "git/merge_rebase.h"
 
+#include <initializer_list>
+#include <optional>
+
+#include "git/branches.h"
+#include "git/diff.h"
+
 #include "text/utf8.h"
 
 namespace tarn::git {
@@ -20,7 +26,21 @@ Result<std::string> run_git_without_editor(const std::string& repo, const std::v
   return judge_run_without_editor(run_git_raw(plain_git(repo).with_env("GIT_EDITOR", "true"), args));
 }
 
+namespace {
+
+// Branch names reach Git as plain arguments, where one that begins with "-" would be read as
+// an option (`rebase --exec=<command>` runs a program); no branch name begins with one.
+std::optional<std::string> option_like(std::initializer_list<const std::string*> names) {
+  for (const auto* name : names) {
+    if (looks_like_option(*name)) return invalid_branch_name_message(*name);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Changed merge_branch(const std::string& repo, const std::string& name) {
+  if (auto refused = option_like({&name})) return Changed::failure(*refused);
   return changed_by(run_git(plain_git(repo), {"merge", "--no-edit", name}));
 }
 
@@ -37,6 +57,7 @@ Result<StopOutcome> stopped_or_failed(const std::string& repo, const std::string
 }  // namespace
 
 Result<StopOutcome> merge_into(const std::string& repo, const std::string& source, const std::string& target) {
+  if (auto refused = option_like({&source, &target})) return Result<StopOutcome>::failure(*refused);
   auto branch = current_branch(repo);
   if (!branch) return Result<StopOutcome>::failure(branch.error());
   if (*branch != target) {
@@ -49,6 +70,7 @@ Result<StopOutcome> merge_into(const std::string& repo, const std::string& sourc
 }
 
 Result<StopOutcome> rebase_onto(const std::string& repo, const std::string& branch, const std::string& onto) {
+  if (auto refused = option_like({&branch, &onto})) return Result<StopOutcome>::failure(*refused);
   auto rebased = run_git_without_editor(repo, {"rebase", onto, branch});
   if (rebased) return Result<StopOutcome>::success(StopOutcome::finished);
   return stopped_or_failed(repo, rebased.error(), RepoOperation::rebase);

@@ -1,5 +1,7 @@
 #include "git/tags.h"
 
+#include "git/diff.h"
+
 namespace tarn::git {
 
 std::vector<std::string> create_tag_args(const std::string& name, const std::optional<std::string>& target,
@@ -29,10 +31,13 @@ Changed check_tag_name(const std::string& repo, const std::string& name) {
 Changed create_tag(const std::string& repo, const std::string& name, const std::optional<std::string>& target,
                    const std::optional<std::string>& message) {
   if (auto valid = check_tag_name(repo, name); !valid) return valid;
+  // A target such as "-d" would turn the command into deleting the tag named `name`.
+  if (target && looks_like_option(*target)) return Changed::failure(kNoSuchCommit);
   return changed_by(run_git(plain_git(repo), create_tag_args(name, target, message)));
 }
 
 Changed delete_tag(const std::string& repo, const std::string& name) {
+  if (looks_like_option(name)) return Changed::failure(invalid_tag_name_message(name));
   return changed_by(run_git(plain_git(repo), {"tag", "-d", name}));
 }
 
