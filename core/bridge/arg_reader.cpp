@@ -1,6 +1,7 @@
 #include "bridge/arg_reader.h"
 
 #include <limits>
+#include <string_view>
 
 namespace tarn {
 namespace {
@@ -22,6 +23,21 @@ std::string describe_type(const nlohmann::json& v) {
 std::string invalid(const nlohmann::json& v, const char* expected) {
   return "invalid type: " + describe_type(v) + ", expected " + expected;
 }
+
+// Arguments under these names are paths. The system reads a path only up to its first NUL, so
+// `a.txt\0b` would act on `a.txt` while every check saw another name: such text is refused here,
+// once for every command.
+bool names_a_path(std::string_view key) {
+  static constexpr std::string_view kPathKeys[] = {"path", "file",    "files", "tracked", "untracked", "from", "to",
+                                                   "folder", "target", "oldPath", "dest", "cwd", "repo"};
+  for (auto k : kPathKeys)
+    if (k == key) return true;
+  return false;
+}
+
+bool holds_nul(const std::string& text) { return text.find('\0') != std::string::npos; }
+
+constexpr const char* kNulInPath = "invalid value: a path holding a NUL character, expected a path";
 
 }  // namespace
 
@@ -50,7 +66,12 @@ std::string ArgReader::string(const char* key) {
     fail(key, invalid(*v, "a string"));
     return {};
   }
-  return v->get<std::string>();
+  auto text = v->get<std::string>();
+  if (names_a_path(key) && holds_nul(text)) {
+    fail(key, kNulInPath);
+    return {};
+  }
+  return text;
 }
 
 std::optional<std::string> ArgReader::optional_string(const char* key) {
@@ -61,7 +82,12 @@ std::optional<std::string> ArgReader::optional_string(const char* key) {
     fail(key, invalid(*it, "a string or null"));
     return std::nullopt;
   }
-  return it->get<std::string>();
+  auto text = it->get<std::string>();
+  if (names_a_path(key) && holds_nul(text)) {
+    fail(key, kNulInPath);
+    return std::nullopt;
+  }
+  return text;
 }
 
 bool ArgReader::boolean(const char* key) {
@@ -109,6 +135,10 @@ std::vector<std::string> ArgReader::string_list(const char* key) {
       return {};
     }
     out.push_back(item.get<std::string>());
+    if (names_a_path(key) && holds_nul(out.back())) {
+      fail(key, kNulInPath);
+      return {};
+    }
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #include "bridge/dispatcher.h"
 #include "files/file_operations.h"
 #include "files/file_reading.h"
-#include "files/repo_path.h"
+#include "files/contained_path.h"
 #include "files/tree_walk.h"
 
 namespace tarn {
@@ -24,7 +24,7 @@ void register_file_commands(Dispatcher& d) {
     auto path = a.string("path");
     auto file = a.string("file");
     return [=] {
-      const auto target = files::resolve_path_in_repo(path, file);
+      const auto target = files::resolve_contained_path(path, file, files::FinalLink::followed);
       if (!target) return Outcome::failure(target.error());
       const auto content = files::read_text_file(*target);
       if (!content) return Outcome::failure(content.error());
@@ -35,7 +35,7 @@ void register_file_commands(Dispatcher& d) {
     auto path = a.string("path");
     auto file = a.string("file");
     return [=] {
-      const auto target = files::resolve_path_in_repo(path, file);
+      const auto target = files::resolve_contained_path(path, file, files::FinalLink::followed);
       if (!target) return Outcome::failure(target.error());
       auto encoded = files::read_file_as_base64(*target);
       if (!encoded) return Outcome::failure(encoded.error());

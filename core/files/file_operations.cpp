@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "files/contained_path.h"
 #include "files/repo_path.h"
 #include "platform/trash.h"
 
@@ -32,7 +33,7 @@ FileOpError create_parents(const fs::path& path) {
 }  // namespace
 
 FileOpError create_file(const std::string& root, const std::string& file) {
-  const auto target = resolve_path_in_repo(root, file);
+  const auto target = resolve_contained_path(root, file, FinalLink::acted_on);
   if (!target) return target.error();
   if (auto failed = create_parents(*target)) return failed;
   errno = 0;
@@ -44,7 +45,7 @@ FileOpError create_file(const std::string& root, const std::string& file) {
 }
 
 FileOpError create_folder(const std::string& root, const std::string& folder) {
-  const auto target = resolve_path_in_repo(root, folder);
+  const auto target = resolve_contained_path(root, folder, FinalLink::acted_on);
   if (!target) return target.error();
   if (something_at(*target)) return already_exists(folder);
   std::error_code ec;
@@ -54,9 +55,9 @@ FileOpError create_folder(const std::string& root, const std::string& folder) {
 }
 
 FileOpError rename_path(const std::string& root, const std::string& from, const std::string& to) {
-  const auto source = resolve_path_in_repo(root, from);
+  const auto source = resolve_contained_path(root, from, FinalLink::acted_on);
   if (!source) return source.error();
-  const auto destination = resolve_path_in_repo(root, to);
+  const auto destination = resolve_contained_path(root, to, FinalLink::acted_on);
   if (!destination) return destination.error();
   if (something_at(*destination)) return already_exists(to);
   if (auto failed = create_parents(*destination)) return failed;
@@ -67,18 +68,14 @@ FileOpError rename_path(const std::string& root, const std::string& from, const 
 }
 
 FileOpError delete_path(const std::string& root, const std::string& target) {
-  const auto resolved = resolve_path_in_repo(root, target);
+  const auto resolved = resolve_contained_path(root, target, FinalLink::acted_on);
   if (!resolved) return resolved.error();
-  // "." and the like name the repository itself, which is never a file of the project to trash.
-  if (fs::path(*resolved).lexically_normal() == fs::path(std::string(root)).lexically_normal() ||
-      fs::path(*resolved).lexically_normal() == (fs::path(std::string(root)) / "").lexically_normal())
-    return kStayInside;
   if (auto failed = platform::move_to_trash(*resolved)) return "Couldn't move " + target + " to the trash: " + *failed;
   return std::nullopt;
 }
 
 FileOpError write_file(const std::string& root, const std::string& file, const std::string& content) {
-  const auto target = resolve_path_in_repo(root, file);
+  const auto target = resolve_contained_path(root, file, FinalLink::followed);
   if (!target) return target.error();
   errno = 0;
   std::FILE* f = std::fopen(target.value().c_str(), "wbe");

@@ -17,7 +17,7 @@ bool starts_with_drive(std::string_view component) {
 
 }  // namespace
 
-Result<std::string> resolve_path_in_repo(std::string_view root, std::string_view relative) {
+Result<std::string> clean_relative_path(std::string_view relative) {
   std::string_view rest = trim_whitespace(relative);
   while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
   if (rest.empty()) return Result<std::string>::failure(kEnterName);
@@ -41,10 +41,16 @@ Result<std::string> resolve_path_in_repo(std::string_view root, std::string_view
     rest.remove_prefix(end + 1);
   }
 
+  return Result<std::string>::success(std::move(joined));
+}
+
+Result<std::string> resolve_path_in_repo(std::string_view root, std::string_view relative) {
+  auto joined = clean_relative_path(relative);
+  if (!joined) return joined;
   std::string out(root);
-  if (joined.empty()) return Result<std::string>::success(std::move(out));
+  if (joined->empty()) return Result<std::string>::success(std::move(out));
   if (!out.empty() && out.back() != '/') out += '/';
-  out += joined;
+  out += *joined;
   return Result<std::string>::success(std::move(out));
 }
 

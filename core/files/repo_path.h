@@ -14,5 +14,7 @@ inline constexpr const char* kStayInside = "Paths must stay inside the repositor
 // `root`, or one of the two sentences above. Purely textual: links are not resolved and the
 // path need not exist. Both "/" and "\" separate components.
 Result<std::string> resolve_path_in_repo(std::string_view root, std::string_view relative);
+// The same rule without the root: the components kept, joined by "/" ("" for the root itself).
+Result<std::string> clean_relative_path(std::string_view relative);
 
 }  // namespace tarn::files

@@ -1,6 +1,8 @@
 #include "git/reading_commands.h"
 
 #include "bridge/dispatcher.h"
+#include "files/contained_path.h"
+#include "files/repo_path.h"
 #include "git/commit_details.h"
 #include "git/diff.h"
 #include "git/log.h"
@@ -56,7 +58,14 @@ Outcome get_branches_command(const std::string& path) { return list_answer(read_
 
 Outcome get_file_diff_command(const std::string& path, const std::string& file, bool staged, bool untracked,
                               bool ignore_whitespace) {
-  return text_answer(file_diff(path, file, staged, untracked, ignore_whitespace));
+  if (!untracked) return text_answer(file_diff(path, file, staged, untracked, ignore_whitespace));
+  // An untracked file is read from disk by `diff --no-index`, which opens any path it is given:
+  // the name must pass the repository path rule, links on the way included. Git shows a link
+  // at the end as the link itself, so that one is not followed.
+  const auto inside = files::resolve_contained_path(path, file, files::FinalLink::acted_on);
+  if (!inside) return Outcome::failure(inside.error());
+  const auto relative = files::clean_relative_path(file);
+  return text_answer(file_diff(path, *relative, staged, untracked, ignore_whitespace));
 }
 
 Outcome get_commit_file_diff_command(const std::string& path, const std::string& hash, const std::string& file,
