@@ -9,6 +9,14 @@ namespace {
 // The store keeps at most 2560 bytes of UTF-16 for a secret.
 constexpr std::size_t kMaxKeyUtf16Units = 1280;
 
+// A key travels in an HTTP header, where a line break would start a header of its own.
+// Keys are printable tokens, so every ASCII control character is refused, tab and DEL too.
+bool has_control_character(std::string_view key) {
+  for (unsigned char c : key)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
 std::string sentence(const platform::SecretFailure& failure) {
   return (failure.unreachable ? "Couldn't access platform secure storage: " : "Platform secure storage failure: ") +
          failure.description;
@@ -33,6 +41,7 @@ std::size_t utf16_length(std::string_view text) {
 std::optional<std::string> set_key(const std::string& provider, const std::string& key,
                                    std::chrono::milliseconds time_limit) {
   const std::string trimmed(trim_whitespace(key));
+  if (has_control_character(trimmed)) return "The key contains characters that can't be sent to the provider.";
   if (utf16_length(trimmed) > kMaxKeyUtf16Units)
     return "Couldn't save the key to the system keychain: Attribute 'password encoded as UTF-16' is longer than "
            "platform limit of 2560 chars";
@@ -49,8 +58,11 @@ std::optional<std::string> clear_key(const std::string& provider, std::chrono::m
 std::optional<std::string> lookup_key(const std::string& provider, std::chrono::milliseconds time_limit) {
   auto found = platform::lookup_secret(key_entry(provider), time_limit);
   auto* key = std::get_if<std::optional<std::string>>(&found);
-  if (!key || !*key || trim_whitespace(**key).empty()) return std::nullopt;
-  return *key;
+  if (!key || !*key) return std::nullopt;
+  // Another tool may have stored it untrimmed, or with a line break inside.
+  const std::string_view trimmed = trim_whitespace(**key);
+  if (trimmed.empty() || has_control_character(trimmed)) return std::nullopt;
+  return std::string(trimmed);
 }
 
 }  // namespace tarn::ai

@@ -16,8 +16,9 @@ platform::SecretName key_entry(const std::string& provider);
 // Number of UTF-16 code units of valid UTF-8 text.
 std::size_t utf16_length(std::string_view text);
 
-// Stores the key trimmed of surrounding white space, replacing any earlier one. Returns the
-// sentence for the user when it could not be stored.
+// Stores the key trimmed of surrounding white space, replacing any earlier one; a key holding
+// an ASCII control character is refused before anything is stored. Returns the sentence for
+// the user when it could not be stored.
 std::optional<std::string> set_key(const std::string& provider, const std::string& key,
                                    std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
 
@@ -25,8 +26,9 @@ std::optional<std::string> set_key(const std::string& provider, const std::strin
 std::optional<std::string> clear_key(const std::string& provider,
                                      std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
 
-// The stored key exactly as stored, read afresh on every call; nothing when there is none,
-// it is only white space, or the store cannot be read.
+// The stored key trimmed of surrounding white space, read afresh on every call; nothing when
+// there is none, it is only white space, it holds a control character (it could not be sent),
+// or the store cannot be read.
 std::optional<std::string> lookup_key(const std::string& provider,
                                       std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
 

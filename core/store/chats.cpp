@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "app_identity.h"
 #include "platform/data_folder.h"
@@ -26,6 +28,38 @@ struct Fd {
   }
 };
 
+// A save's own temporary file, removed on every path out that does not rename it.
+struct TemporaryFile {
+  std::string path;
+  ~TemporaryFile() {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+std::atomic<std::uint64_t> last_save_number{0};
+
+// For each conversation file, the number of the save of this process that last replaced it.
+std::mutex landed_lock;
+std::map<std::string, std::uint64_t> landed;
+
+bool replaced_by_later_save(const std::string& path, std::uint64_t number) {
+  auto found = landed.find(path);
+  return found != landed.end() && found->second > number;
+}
+
+std::optional<std::string> write_all(int fd, const std::string& data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t put = ::write(fd, data.data() + written, data.size() - written);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return os_error();
+    }
+    written += static_cast<std::size_t>(put);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string chat_file_name(std::string_view repo) {
@@ -39,15 +73,7 @@ std::string chat_file_name(std::string_view repo) {
   return std::string(digits) + ".json";
 }
 
-Result<std::string> chats_folder() {
-  auto data = platform::user_data_folder();
-  if (!data) return data;
-  const std::string folder = *data + "/" + kAppIdentifier + "/chats";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) return Result<std::string>::failure(ec.message());
-  return Result<std::string>::success(folder);
-}
+Result<std::string> chats_folder() { return platform::private_data_folder(std::string(kAppIdentifier) + "/chats"); }
 
 Result<std::optional<std::string>> load_chats(const std::string& repo) {
   using Out = Result<std::optional<std::string>>;
@@ -74,32 +100,40 @@ Result<std::optional<std::string>> load_chats(const std::string& repo) {
   return Out::success(std::move(text));
 }
 
-std::optional<std::string> save_chats(const std::string& repo, const std::string& data) {
+std::uint64_t next_save_number() { return ++last_save_number; }
+
+std::optional<std::string> save_chats(const std::string& repo, const std::string& data, std::uint64_t number) {
   auto folder = chats_folder();
   if (!folder) return folder.error();
   const std::string name = chat_file_name(repo);
   const std::string path = *folder + "/" + name;
-  const std::string temporary = *folder + "/" + name.substr(0, name.size() - 4) + "json.tmp";
   {
-    Fd file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-    if (file.fd < 0) return os_error();
-    std::size_t written = 0;
-    while (written < data.size()) {
-      const ssize_t put = ::write(file.fd, data.data() + written, data.size() - written);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return os_error();
-      }
-      written += static_cast<std::size_t>(put);
-    }
+    std::lock_guard hold(landed_lock);
+    if (replaced_by_later_save(path, number)) return std::nullopt;
+  }
+  // A name of its own for every save, so that saves running at once never write into each
+  // other's file; mkostemps creates it for the user alone.
+  std::string pattern = path + ".XXXXXX.tmp";
+  const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd < 0) return os_error();
+  TemporaryFile temporary{pattern};
+  {
+    Fd file{fd};
+    if (auto failed = write_all(file.fd, data)) return failed;
     // On disk before the rename, so that a crash leaves the old or the new text, never an
     // empty file under the real name.
     if (::fsync(file.fd) != 0) return os_error();
-    const int fd = file.fd;
     file.fd = -1;
     if (::close(fd) != 0) return os_error();
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return os_error();
+  {
+    // The check and the rename together, so that an earlier save never lands after a later one.
+    std::lock_guard hold(landed_lock);
+    if (replaced_by_later_save(path, number)) return std::nullopt;
+    if (::rename(temporary.path.c_str(), path.c_str()) != 0) return os_error();
+    temporary.path.clear();
+    landed[path] = number;
+  }
   // Make the rename itself durable; a failure here changes nothing the reader sees.
   Fd dir{::open(folder->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd >= 0) ::fsync(dir.fd);

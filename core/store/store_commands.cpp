@@ -23,8 +23,10 @@ void register_store_commands(Dispatcher& d) {
   d.add("chats_save", [](ArgReader& a) -> CommandBody {
     auto repo = a.string("repo");
     auto data = a.string("data");
-    return [repo, data] {
-      auto failed = store::save_chats(repo, data);
+    // Numbered as the call arrives, not as its worker gets to run.
+    const auto number = store::next_save_number();
+    return [repo, data, number] {
+      auto failed = store::save_chats(repo, data, number);
       return failed ? Outcome::failure(*failed) : Outcome::success();
     };
   });

@@ -93,6 +93,59 @@ TEST_F(KeyStore, LengthLimitIn16BitUnits) {
   ASSERT_TRUE(call("ai_clear_key", {{"provider", "limit"}}).ok);
 }
 
+TEST_F(KeyStore, KeyWithAControlCharacterIsRefusedBeforeAnythingIsStored) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::optional<std::string> stored;  // nullopt: refused, the earlier key stays
+  };
+  const std::vector<Case> cases = {
+      {"line feed inside", "sk-a\nX-Injected: yes", std::nullopt},
+      {"carriage return inside", "sk-a\rX-Injected: yes", std::nullopt},
+      {"CR LF inside", "sk-a\r\nX-Injected: yes", std::nullopt},
+      {"NUL inside", std::string("sk-a\0b", 6), std::nullopt},
+      {"tab inside", "sk-a\tb", std::nullopt},
+      {"escape inside", "sk-a\x1b[0mb", std::nullopt},
+      {"DEL at the end", "sk-a\x7f", std::nullopt},
+      {"line break around it, as pasted", "\r\nsk-ok\r\n", "sk-ok"},
+      {"the punctuation real keys use", "sk-proj-Ab_9.x~+/=:", "sk-proj-Ab_9.x~+/=:"},
+      {"a space inside", "sk a", "sk a"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(call("ai_set_key", {{"provider", "ctl"}, {"key", "sk-before"}}).ok) << c.name;
+    auto out = call("ai_set_key", {{"provider", "ctl"}, {"key", c.key}});
+    EXPECT_EQ(out.ok, c.stored.has_value()) << c.name;
+    if (!c.stored) EXPECT_EQ(out.value, "The key contains characters that can't be sent to the provider.") << c.name;
+    EXPECT_EQ(lookup_key("ctl"), c.stored.value_or("sk-before")) << c.name;
+  }
+  ASSERT_TRUE(call("ai_clear_key", {{"provider", "ctl"}}).ok);
+}
+
+TEST_F(KeyStore, StoredKeyWithAControlCharacterNeverReachesAHeader) {
+  test::LoopbackServer server(test::reply(200, R"({"data":[]})"));
+  struct Case {
+    const char* name;
+    std::string stored;  // as another keyring tool could leave it
+    std::string sent;    // the authorization header; empty when none
+  };
+  const std::vector<Case> cases = {
+      {"CR LF and a header of its own", "sk-a\r\nX-Injected: yes", ""},
+      {"line feed and a header of its own", "sk-a\nX-Injected: yes", ""},
+      {"line feed at the end, as a shell leaves it", "sk-b\n", "Bearer sk-b"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(platform::store_secret(key_entry("compatible"), c.stored)) << c.name;
+    EXPECT_EQ(has("compatible"), !c.sent.empty()) << c.name;
+    const nlohmann::json config = {{"provider", "compatible"}, {"baseUrl", server.url() + "/v1"}};
+    EXPECT_TRUE(call("ai_list_models", {{"config", config}}).ok) << c.name;
+    auto requests = server.requests();
+    ASSERT_FALSE(requests.empty()) << c.name;
+    EXPECT_EQ(requests.back().header("authorization"), c.sent) << c.name;
+    EXPECT_FALSE(requests.back().has_header("x-injected")) << c.name;
+  }
+  ASSERT_TRUE(call("ai_clear_key", {{"provider", "compatible"}}).ok);
+}
+
 TEST_F(KeyStore, KeysReachTheProvidersAndAreReadForEveryRequest) {
   test::LoopbackServer server(test::reply(200, R"({"content":[{"type":"text","text":"ok"}],)"
                                                R"("choices":[{"message":{"content":"ok"}}],"data":[]})"));
