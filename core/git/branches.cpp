@@ -1,6 +1,9 @@
 #include "git/branches.h"
 
+#include <algorithm>
+
 #include "git/diff.h"
+#include "git/remote_ops.h"
 
 namespace tarn::git {
 
@@ -92,6 +95,11 @@ Changed delete_branch(const std::string& repo, const std::string& name, bool for
 Changed delete_remote_branch(const std::string& repo, const std::string& name) {
   const auto target = split_remote_branch(name);
   if (!target) return Changed::failure(not_a_remote_branch_message(name));
+  // `push` reads a name that no remote has as a path or an address: `../x` names the
+  // repository of the folder above and `./x` this one.
+  const auto remotes = remote_names(repo);
+  if (std::ranges::find(remotes, target->remote) == remotes.end())
+    return Changed::failure(not_a_remote_branch_message(name));
   return changed_by(run_git(plain_git(repo), delete_remote_branch_args(*target)));
 }
 

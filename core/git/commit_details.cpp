@@ -70,9 +70,9 @@ Result<std::vector<StatusEntry>> read_commit_files(const std::string& repo, cons
   if (!parent) return Files::failure(parent.error());
   std::vector<std::string> args;
   if (*parent)
-    args = {"diff", "--name-status", "-z", "-M", **parent, hash};
+    args = {"diff", "--name-status", "-z", "-M", **parent, hash, "--"};
   else
-    args = {"diff-tree", "-r", "-z", "-M", "--name-status", "--root", "--no-commit-id", hash};
+    args = {"diff-tree", "-r", "-z", "-M", "--name-status", "--root", "--no-commit-id", hash, "--"};
   auto out = run_git(direct_git(repo), args);
   if (!out) return Files::failure(out.error());
   return Files::success(parse_name_status(*out));

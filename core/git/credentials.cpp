@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "git/diff.h"
 #include "git/failure_classification.h"
 #include "git/remote_ops.h"
 #include "git/runner.h"
@@ -37,9 +38,10 @@ std::string credential_host(std::string_view url) {
 }  // namespace
 
 Outcome check_remote_access(const std::string& repo) {
+  if (auto refused = option_like_remote_failure(repo)) return Outcome::failure_value(refused->to_json());
   const auto remote = choose_remote(repo);
   if (!remote) return Outcome::failure_value(plain_failure("This repository has no remote.").to_json());
-  if (auto failure = classified_git_call(repo, {"ls-remote", *remote, "HEAD"}))
+  if (auto failure = classified_git_call(repo, {"ls-remote", "--", *remote, "HEAD"}))
     return Outcome::failure_value(failure->to_json());
   return Outcome::success();
 }
@@ -55,7 +57,8 @@ Outcome store_credential(const std::string& repo, const std::string& username_ar
 
   const auto remote = choose_remote(repo);
   if (!remote) return Outcome::failure("This repository has no remote.");
-  auto url_out = run_git(plain_git(repo), {"remote", "get-url", *remote});
+  if (looks_like_option(*remote)) return Outcome::failure(invalid_remote_name_message(*remote));
+  auto url_out = run_git(plain_git(repo), {"remote", "get-url", "--", *remote});
   if (!url_out) return Outcome::failure(url_out.error());
   const std::string url(trim_whitespace(*url_out));
   if (remote_transport(url) != "https")

@@ -10,8 +10,10 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+// Git would read a file name such as `*` or `:(top)` as a pattern and show every file it
+// matches; the caller always means the one file it names.
 Result<std::string> run(const std::string& repo, const DiffCall& call) {
-  return run_git(direct_git(repo), call.args, call.accepted);
+  return run_git(direct_git(repo).with_env("GIT_LITERAL_PATHSPECS", "1"), call.args, call.accepted);
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ std::optional<std::string> parse_first_parent(std::string_view output) {
 Result<std::optional<std::string>> first_parent(const std::string& repo, const std::string& hash) {
   using Parent = Result<std::optional<std::string>>;
   if (looks_like_option(hash)) return Parent::failure(kNoSuchCommit);
-  auto out = run_git(direct_git(repo), {"rev-list", "--parents", "-n", "1", hash});
+  auto out = run_git(direct_git(repo), {"rev-list", "--parents", "-n", "1", hash, "--"});
   if (!out) return Parent::failure(out.error());
   return Parent::success(parse_first_parent(*out));
 }
@@ -113,7 +115,7 @@ Result<std::string> working_diff(const std::string& repo) {
 
 Result<std::string> commit_patch(const std::string& repo, const std::string& hash) {
   if (looks_like_option(hash)) return Result<std::string>::failure(kNoSuchCommit);
-  return run_git(direct_git(repo), {"show", "--no-ext-diff", "-M", "--stat", "--patch", "--format=fuller", hash});
+  return run_git(direct_git(repo), {"show", "--no-ext-diff", "-M", "--stat", "--patch", "--format=fuller", hash, "--"});
 }
 
 }  // namespace tarn::git

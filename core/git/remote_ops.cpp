@@ -1,10 +1,13 @@
 #include "git/remote_ops.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "git/change_common.h"
+#include "git/diff.h"
 #include "git/repository.h"
 #include "git/runner.h"
 #include "text/utf8.h"
@@ -13,7 +16,7 @@ namespace tarn::git {
 namespace {
 
 std::optional<std::string> remote_url(const std::string& repo, const std::string& remote) {
-  auto out = run_git(plain_git(repo), {"remote", "get-url", remote});
+  auto out = run_git(plain_git(repo), {"remote", "get-url", "--", remote});
   if (!out) return std::nullopt;
   return std::string(trim_whitespace(*out));
 }
@@ -27,6 +30,19 @@ std::optional<unsigned long> parse_count(std::string_view text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// The current branch's `branch.<name>.remote`; none for a detached HEAD, a branch without the
+// setting, or `.`, which names the repository itself (the branch follows a local branch).
+std::optional<std::string> followed_remote(const std::string& repo) {
+  // A failed lookup is treated like a detached HEAD: no branch setting to follow.
+  auto branch = current_branch(repo);
+  if (!branch || branch->empty()) return std::nullopt;
+  auto configured = run_git(plain_git(repo), {"config", "branch." + *branch + ".remote"});
+  if (!configured) return std::nullopt;
+  const std::string name(trim_whitespace(*configured));
+  if (name.empty() || name == ".") return std::nullopt;
+  return name;
 }
 
 Outcome from_call(const std::optional<GitFailure>& failure) {
@@ -46,27 +62,39 @@ std::filesystem::path parent_folder(const std::string& dest) {
 }  // namespace
 
 std::optional<std::string> choose_remote(const std::string& repo) {
-  // A failed lookup is treated like a detached HEAD: no branch setting to follow.
-  auto branch = current_branch(repo);
-  if (branch && !branch->empty()) {
-    if (auto configured = run_git(plain_git(repo), {"config", "branch." + *branch + ".remote"})) {
-      const std::string name(trim_whitespace(*configured));
-      // `.` names the repository itself: the branch follows a local branch.
-      if (!name.empty() && name != ".") return name;
-    }
-  }
+  if (auto followed = followed_remote(repo)) return followed;
+  const auto names = remote_names(repo);
+  if (std::ranges::find(names, "origin") != names.end()) return "origin";
+  if (names.empty()) return std::nullopt;
+  return names.front();
+}
+
+std::vector<std::string> remote_names(const std::string& repo) {
+  std::vector<std::string> names;
   auto remotes = run_git(plain_git(repo), {"remote"});
-  if (!remotes) return std::nullopt;
-  std::optional<std::string> first;
+  if (!remotes) return names;
   std::string_view rest = *remotes;
   while (!rest.empty()) {
     const auto end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (line == "origin") return std::string(line);
-    if (!first) first = std::string(line);
+    if (!line.empty()) names.emplace_back(line);
   }
-  return first;
+  return names;
+}
+
+std::string invalid_remote_name_message(const std::string& name) {
+  return quoted_name_message(name, " is not a valid remote name.");
+}
+
+std::optional<GitFailure> option_like_remote_failure(const std::string& repo) {
+  // The setting may name no configured remote: Git then reads it as an address.
+  auto names = remote_names(repo);
+  if (auto followed = followed_remote(repo)) names.insert(names.begin(), *followed);
+  for (const auto& name : names) {
+    if (looks_like_option(name)) return plain_failure(invalid_remote_name_message(name));
+  }
+  return std::nullopt;
 }
 
 GitFailure classify_failure(const std::string& repo, std::string message) {
@@ -87,11 +115,18 @@ std::string not_pushed_message(unsigned long commits) {
          " still not on the remote.";
 }
 
-Outcome fetch(const std::string& repo) { return from_call(classified_git_call(repo, {"fetch", "--all", "--prune"})); }
+Outcome fetch(const std::string& repo) {
+  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
+  return from_call(classified_git_call(repo, {"fetch", "--all", "--prune"}));
+}
 
-Outcome pull(const std::string& repo) { return from_call(classified_git_call(repo, {"pull"})); }
+Outcome pull(const std::string& repo) {
+  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
+  return from_call(classified_git_call(repo, {"pull"}));
+}
 
 Outcome push(const std::string& repo) {
+  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
   const bool has_upstream = run_git(plain_git(repo), {"rev-parse", "--abbrev-ref", "@{u}"}).ok();
   std::optional<GitFailure> failure;
   if (has_upstream) {
@@ -100,7 +135,7 @@ Outcome push(const std::string& repo) {
     const auto remote = choose_remote(repo);
     if (!remote) return Outcome::failure_value(plain_failure("This repository has no remote to push to.").to_json());
     // Publishes the branch under its own name and records the upstream for later pushes.
-    failure = classified_git_call(repo, {"push", "-u", *remote, "HEAD"});
+    failure = classified_git_call(repo, {"push", "-u", "--", *remote, "HEAD"});
   }
   if (failure) return Outcome::failure_value(failure->to_json());
 
@@ -116,6 +151,11 @@ Outcome push(const std::string& repo) {
 }
 
 Outcome clone_repo(const std::string& url, const std::string& dest) {
+  if (dest.empty()) return Outcome::failure("Choose a folder to clone into.");
+  // Git runs in the destination's parent, where a relative path would name another folder than
+  // the one answered. An absolute path also never begins with "-", which Git reads as an option.
+  if (!std::filesystem::path(dest).is_absolute())
+    return Outcome::failure(quoted_name_message(dest, " is not a full folder path."));
   std::error_code ec;
   if (std::filesystem::exists(dest, ec) && !ec) {
     std::filesystem::directory_iterator entries(dest, ec);

@@ -13,6 +13,17 @@ namespace tarn::git {
 // (unless it is the local `.`), else `origin` when it exists, else the first remote.
 std::optional<std::string> choose_remote(const std::string& repo);
 
+// Every configured remote's name, in the order `git remote` lists them; none when Git can't.
+std::vector<std::string> remote_names(const std::string& repo);
+
+std::string invalid_remote_name_message(const std::string& name);
+
+// The failure that stops a remote operation before Git runs when the current branch follows,
+// or the repository configures, a remote whose name begins with "-". Tarn hands the chosen
+// name to Git, and `fetch --all` hands every one to a Git of its own, where such a name is read
+// as an option (`--upload-pack=<program>` runs the program).
+std::optional<GitFailure> option_like_remote_failure(const std::string& repo);
+
 // Classifies a failed remote operation's text, finding the remote and its URL through Git.
 GitFailure classify_failure(const std::string& repo, std::string message);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "git/diff.h"
 #include "git/reading_commands.h"
@@ -111,6 +112,44 @@ TEST(Diff, ObjectNamesThatLookLikeOptionsAreRefused) {
   EXPECT_EQ(commit_patch(repo.path(), trap).error(), "This commit doesn't exist.");
   EXPECT_EQ(commit_file_diff(repo.path(), trap, "a.txt", std::nullopt, false).error(), "This commit doesn't exist.");
   EXPECT_FALSE(std::filesystem::exists(repo.path() + "/written.txt"));
+}
+
+// A file name is the one file it names: as a pattern `*` would match every file, `[ab].txt`
+// a.txt and b.txt, and `:(top)a.txt` a.txt.
+TEST(Diff, FileNamesAreNotPatterns) {
+  const std::vector<std::string> patterns = {"*", "[ab].txt", ":(top)a.txt"};
+  // A file named HEAD makes a bare `HEAD` on Git's command line ambiguous.
+  std::vector<std::string> files = {"a.txt", "b.txt", "HEAD"};
+  files.insert(files.end(), patterns.begin(), patterns.end());
+  TestRepo repo;
+  const auto write_all = [&](const std::string& content) {
+    for (const auto& file : files) repo.write(file, content);
+  };
+  write_all("one\n");
+  const auto root = repo.commit_all("root");
+  write_all("two\n");
+  repo.commit_all("second");
+  write_all("three\n");
+  repo.git({"add", "-A"});
+  write_all("four\n");
+
+  struct Case {
+    const char* name;
+    std::function<Result<std::string>(const std::string&)> diff;
+  };
+  const Case cases[] = {
+      {"working tree", [&](const std::string& f) { return file_diff(repo.path(), f, false, false, false); }},
+      {"index", [&](const std::string& f) { return file_diff(repo.path(), f, true, false, false); }},
+      {"commit", [&](const std::string& f) { return commit_file_diff(repo.path(), "HEAD", f, std::nullopt, false); }},
+      {"root commit", [&](const std::string& f) { return commit_file_diff(repo.path(), root, f, std::nullopt, true); }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& file : patterns) {
+      const auto text = ok_text(c.diff(file));
+      EXPECT_EQ(text.find("diff --git a/" + file + " b/" + file + "\n"), 0u) << c.name << " " << file << "\n" << text;
+      EXPECT_EQ(text.find("diff --git", 1), std::string::npos) << c.name << " " << file << "\n" << text;
+    }
+  }
 }
 
 TEST(Diff, StagedDiffHasStatisticsThenPatch) {
