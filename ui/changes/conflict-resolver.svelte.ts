@@ -173,9 +173,13 @@ export class ConflictResolverState {
       return;
     }
     this.info = info.value;
-    this.binary = content?.binary ?? false;
+    const lossy = content?.text != null && !content.truncated && (await decodedWithLoss(repo.path, this.path, content.text));
+    if (request !== this.#load) return;
+    // Writing back text that the reader had to repair would change bytes nobody chose to change:
+    // such a file is settled by keeping one side whole, like a binary one.
+    this.binary = (content?.binary ?? false) || lossy;
     this.truncated = content?.truncated ?? false;
-    const text = content?.text ?? null;
+    const text = lossy ? null : (content?.text ?? null);
     await this.#adopt(text, text === null || this.truncated ? null : parseConflictFile(text));
   }
 
@@ -316,5 +320,20 @@ export class ConflictResolverState {
     } finally {
       this.action = null;
     }
+  }
+}
+
+/**
+ * True when the file's bytes are not valid UTF-8, so its text was read with replacement
+ * characters. Only a text holding one is checked against the bytes.
+ */
+async function decodedWithLoss(repo: string, file: string, text: string): Promise<boolean> {
+  if (!text.includes('\uFFFD')) return false;
+  try {
+    const bytes = Uint8Array.from(atob(await RepoClient.readFileBase64(repo, file)), (c) => c.charCodeAt(0));
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return false;
+  } catch {
+    return true;
   }
 }

@@ -91,6 +91,19 @@ describe('ConflictResolverState', () => {
     expect(view.lineTokens(2).map((t) => t.text)).toEqual(['ours one']);
   });
 
+  it.each([
+    ['bytes that are not UTF-8', [0x61, 0xe9, 0x0a], true],
+    ['a replacement character the file really holds', [0x61, 0xef, 0xbf, 0xbd, 0x0a], false],
+  ])('settles a text read with %s by whole file only when the reader had to repair it', async (_, bytes, repaired) => {
+    install(INFO, content(`${TEXT}\uFFFD`));
+    core.handlers.read_file_base64 = () => btoa(String.fromCharCode(...bytes));
+    const tab = new RepoTab(() => {});
+    tab.repo = { path: REPO, name: 'repo', head: 'main' };
+    const view = new ConflictResolverState(tab, FILE, async () => true);
+    await view.load();
+    expect([view.binary, view.text === null]).toEqual([repaired, repaired]);
+  });
+
   it('names the sides "Current" and "Incoming" when Git gave no names', async () => {
     const view = await loaded(TEXT, { ...INFO, oursLabel: '', theirsLabel: '' });
     expect([view.oursName, view.theirsName]).toEqual(['Current', 'Incoming']);
