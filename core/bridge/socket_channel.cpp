@@ -1,6 +1,7 @@
 #include "bridge/socket_channel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bridge/launch_key.h"
 #include "bridge/loopback_host.h"
@@ -11,112 +12,67 @@ namespace tarn {
 
 namespace ws = websocket;
 
-struct ChannelConnection {
-  explicit ChannelConnection(int s) : socket(s) {}
-  ~ChannelConnection() { platform::close_socket(socket); }
-
-  // Answers come from the workers of several commands at once; each frame goes out whole.
-  bool send(std::string_view bytes) {
-    std::lock_guard lock(write_lock);
-    return platform::send_all(socket, bytes);
-  }
-  bool send_text(std::string_view text) { return send(ws::encode_server_frame(ws::Opcode::text, text)); }
-
-  const int socket;
-  std::mutex write_lock;
-};
-
 namespace {
 
 constexpr std::size_t kMaxOpeningBytes = 16 * 1024;
-// A connection that does not finish its opening request in this time is closed.
-constexpr int kOpeningWaitMs = 10'000;
+// The key message is about forty bytes; a page has no reason to send more before it.
+constexpr std::size_t kMaxKeyMessageBytes = 4 * 1024;
 constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Connections at once, each with a thread of its own; a page opens one.
+constexpr std::size_t kMaxConnections = 128;
+// Before its key, a connection is left this long before it may be ended to make room; a page
+// sends its opening request and its key at once.
+constexpr std::chrono::seconds kSpareGrace{1};
+// How long a closing connection is left to read the close frame.
+constexpr std::chrono::seconds kClosingWait{2};
 
 constexpr const char* kMalformed = "The call was malformed: expected {\"id\": number, \"cmd\": name, \"args\": object}.";
 constexpr const char* kRefusedKey = "The channel was refused: it did not carry this launch's key.";
+constexpr const char* kKeyTooLate = "The channel was refused: it did not send this launch's key in time.";
+
+using platform::Clock;
 
 std::string dump(const nlohmann::ordered_json& v) {
   return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-// Sends a close frame and waits a moment for the peer's end of the stream before the socket
-// is closed: closing with the peer's bytes unread would reset the connection and could lose
-// the close frame, and with it the reason.
-void close_with(ChannelConnection& connection, std::uint16_t code, std::string_view reason) {
+bool send_text(platform::ServedConnection& connection, std::string_view text) {
+  return connection.send(ws::encode_server_frame(ws::Opcode::text, text));
+}
+
+// Sends a close frame and lets the peer read it before the socket closes.
+void close_with(platform::ServedConnection& connection, std::uint16_t code, std::string_view reason) {
   connection.send(ws::encode_close_frame(code, reason));
-  platform::shut_sending(connection.socket);
-  platform::limit_receive_wait(connection.socket, 2000);
-  char sink[4096];
-  while (platform::receive_some(connection.socket, sink, sizeof(sink)) > 0) {
-  }
+  connection.finish(Clock::now() + kClosingWait);
 }
 
 }  // namespace
 
 SocketChannel::SocketChannel(const Dispatcher& dispatcher, Rules rules)
-    : dispatcher_(dispatcher), rules_(std::move(rules)) {}
+    : dispatcher_(dispatcher),
+      rules_(std::move(rules)),
+      service_({kMaxConnections, kSpareGrace}, [this](const Connection& connection) { serve(connection); }) {}
 
 SocketChannel::~SocketChannel() { stop(); }
 
 int SocketChannel::start() {
-  const auto listener = platform::listen_on_loopback();
-  if (!listener) return 0;
-  listener_ = listener->socket;
-  port_ = listener->port;
-  acceptor_ = std::thread([this] { accept_loop(); });
+  port_ = service_.listen();
+  if (port_ > 0) service_.start();
   return port_;
 }
 
-void SocketChannel::stop() {
-  {
-    std::lock_guard lock(connections_lock_);
-    if (stopping_ || listener_ < 0) return;
-    stopping_ = true;
-  }
-  platform::shut_socket(listener_);
-  if (acceptor_.joinable()) acceptor_.join();
-  platform::close_socket(listener_);
-  std::vector<std::pair<std::weak_ptr<ChannelConnection>, std::thread>> connections;
-  {
-    std::lock_guard lock(connections_lock_);
-    connections.swap(connections_);
-  }
-  for (auto& [weak, thread] : connections) {
-    if (auto connection = weak.lock()) platform::shut_socket(connection->socket);
-    if (thread.joinable()) thread.join();
-  }
-}
+void SocketChannel::stop() { service_.stop(); }
 
-void SocketChannel::accept_loop() {
-  for (;;) {
-    const int socket = platform::accept_connection(listener_);
-    if (socket < 0) return;
-    auto connection = std::make_shared<ChannelConnection>(socket);
-    std::lock_guard lock(connections_lock_);
-    if (stopping_) return;
-    // Connections that have ended leave their thread to be joined here, not kept for good.
-    for (auto it = connections_.begin(); it != connections_.end();) {
-      if (it->first.expired()) {
-        it->second.join();
-        it = connections_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    connections_.emplace_back(connection, std::thread([this, connection] { serve(connection); }));
-  }
-}
-
-bool SocketChannel::opening_accepted(const std::shared_ptr<ChannelConnection>& connection, std::string& rest) {
-  platform::limit_receive_wait(connection->socket, kOpeningWaitMs);
+bool SocketChannel::opening_accepted(const Connection& connection, std::string& rest) {
+  // The whole request within the wait, however its bytes are spread out.
+  const auto deadline = Clock::now() + rules_.opening_wait;
   std::string head;
   char chunk[4096];
   std::size_t end;
   while ((end = head.find("\r\n\r\n")) == std::string::npos) {
     if (head.size() > kMaxOpeningBytes) return false;
-    const auto n = platform::receive_some(connection->socket, chunk, sizeof(chunk));
+    const auto n = connection->receive(chunk, sizeof(chunk), deadline);
     if (n == 0) return false;
     head.append(chunk, n);
   }
@@ -124,6 +80,7 @@ bool SocketChannel::opening_accepted(const std::shared_ptr<ChannelConnection>& c
   const auto request = ws::parse_opening_request(std::string_view(head).substr(0, end));
   auto refuse = [&](int status, const char* reason, const char* body) {
     connection->send(ws::refusal_answer(status, reason, body));
+    connection->finish(Clock::now() + kClosingWait);
     return false;
   };
   if (!request || !ws::is_websocket_upgrade(*request))
@@ -139,15 +96,12 @@ bool SocketChannel::opening_accepted(const std::shared_ptr<ChannelConnection>& c
   return connection->send(ws::switching_protocols_answer(request->header("Sec-WebSocket-Key")));
 }
 
-void SocketChannel::serve(const std::shared_ptr<ChannelConnection>& connection) {
+void SocketChannel::serve(const Connection& connection) {
   std::string rest;
-  if (!opening_accepted(connection, rest)) {
-    platform::shut_socket(connection->socket);
-    return;
-  }
-  // An open channel waits as long as the page stays.
-  platform::limit_receive_wait(connection->socket, 0);
+  if (!opening_accepted(connection, rest)) return;
+  const auto key_deadline = Clock::now() + rules_.key_wait;
   ws::ClientStream stream(kMaxMessageBytes);
+  stream.limit_first_message(kMaxKeyMessageBytes);
   bool ready = false;
   std::string chunk(kReadChunk, '\0');
   std::string_view arrived = rest;
@@ -171,21 +125,25 @@ void SocketChannel::serve(const std::shared_ptr<ChannelConnection>& connection) 
           return;
       }
     }
-    const auto n = platform::receive_some(connection->socket, chunk.data(), chunk.size());
-    if (n == 0) return;
+    // An open channel waits as long as the page stays; before the key, only a moment.
+    const auto n = connection->receive(chunk.data(), chunk.size(), ready ? platform::kNoDeadline : key_deadline);
+    if (n == 0) {
+      if (!ready && Clock::now() >= key_deadline) close_with(*connection, ws::kPolicyViolation, kKeyTooLate);
+      return;
+    }
     arrived = std::string_view(chunk.data(), n);
   }
 }
 
-bool SocketChannel::handle_message(const std::shared_ptr<ChannelConnection>& connection, std::string_view text,
-                                   bool& ready) {
+bool SocketChannel::handle_message(const Connection& connection, std::string_view text, bool& ready) {
   const auto message = nlohmann::json::parse(text, nullptr, false);
   if (!ready) {
     const bool keyed = message.is_object() && message.contains("key") && message["key"].is_string() &&
                        keys_match(rules_.key, message["key"].get<std::string>());
     if (!keyed) return false;
     ready = true;
-    connection->send_text(R"({"ready":true})");
+    connection->keep();
+    send_text(*connection, R"({"ready":true})");
     return true;
   }
   const nlohmann::json id = message.is_object() && message.contains("id") && message["id"].is_number_integer()
@@ -195,15 +153,15 @@ bool SocketChannel::handle_message(const std::shared_ptr<ChannelConnection>& con
   const bool well_formed = !id.is_null() && message.contains("cmd") && message["cmd"].is_string() &&
                            (args == message.end() || args->is_object());
   if (!well_formed) {
-    connection->send_text(dump(nlohmann::ordered_json{{"id", id}, {"ok", false}, {"error", kMalformed}}));
+    send_text(*connection, dump(nlohmann::ordered_json{{"id", id}, {"ok", false}, {"error", kMalformed}}));
     return true;
   }
   const std::string head = "{\"id\":" + dump(id);
   dispatcher_.dispatch(message["cmd"].get<std::string>(), args == message.end() ? nlohmann::json::object() : *args,
                        [connection, head](Outcome outcome) {
                          // Spliced as text, as the HTTP answers are: a long answer is not parsed again.
-                         connection->send_text(head + (outcome.ok ? ",\"ok\":true,\"value\":" : ",\"ok\":false,\"error\":") +
-                                               outcome.dump() + "}");
+                         send_text(*connection, head + (outcome.ok ? ",\"ok\":true,\"value\":" : ",\"ok\":false,\"error\":") +
+                                                    outcome.dump() + "}");
                        });
   return true;
 }

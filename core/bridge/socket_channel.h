@@ -1,23 +1,23 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "bridge/dispatcher.h"
+#include "platform/loopback_socket.h"
 
 namespace tarn {
-
-struct ChannelConnection;
 
 // The bridge over one WebSocket on 127.0.0.1, for the browser page of `tarn serve`: each call
 // is one message each way on a connection kept open, instead of a request of its own.
 //
 // A connection is accepted only from an allowed page (its Origin) to this address (its Host).
 // Its first message must carry the launch key, {"key": …}, answered by {"ready": true}; a wrong
-// key closes the connection. Then each message {"id": n, "cmd": name, "args": {…}} runs one
+// key closes the connection, and so does a first message longer than a few KB or a key that
+// does not come in time. Then each message {"id": n, "cmd": name, "args": {…}} runs one
 // command, and its answer {"id": n, "ok": …, "value" or "error": …} comes back when the command
 // is done, so answers may come in another order than the calls.
 class SocketChannel {
@@ -25,6 +25,9 @@ class SocketChannel {
   struct Rules {
     std::string key;
     std::vector<std::string> origins;  // e.g. "http://127.0.0.1:8123"
+    // How long a connection may take to send its whole opening request, and then its key.
+    std::chrono::milliseconds opening_wait{10'000};
+    std::chrono::milliseconds key_wait{5'000};
   };
 
   SocketChannel(const Dispatcher& dispatcher, Rules rules);
@@ -38,19 +41,15 @@ class SocketChannel {
   void stop();
 
  private:
-  void accept_loop();
-  void serve(const std::shared_ptr<ChannelConnection>& connection);
-  bool opening_accepted(const std::shared_ptr<ChannelConnection>& connection, std::string& rest);
-  bool handle_message(const std::shared_ptr<ChannelConnection>& connection, std::string_view text, bool& ready);
+  using Connection = std::shared_ptr<platform::ServedConnection>;
+  void serve(const Connection& connection);
+  bool opening_accepted(const Connection& connection, std::string& rest);
+  bool handle_message(const Connection& connection, std::string_view text, bool& ready);
 
   const Dispatcher& dispatcher_;
   Rules rules_;
-  int listener_ = -1;
   int port_ = 0;
-  std::thread acceptor_;
-  std::mutex connections_lock_;
-  bool stopping_ = false;
-  std::vector<std::pair<std::weak_ptr<ChannelConnection>, std::thread>> connections_;
+  platform::ConnectionService service_;
 };
 
 }  // namespace tarn

@@ -178,7 +178,9 @@ bool ClientStream::read_frame(std::vector<ClientEvent>& events) {
     fail(events, kProtocolError, "A control frame is fragmented or too long.");
     return false;
   }
-  if (!control && message_.size() + size > max_message_bytes_) {
+  const std::size_t max_bytes =
+      first_message_read_ ? max_message_bytes_ : std::min(max_message_bytes_, max_first_message_bytes_);
+  if (!control && message_.size() + size > max_bytes) {
     fail(events, kMessageTooBig, "The message is too long.");
     return false;
   }
@@ -198,6 +200,7 @@ bool ClientStream::read_frame(std::vector<ClientEvent>& events) {
       }
       in_message_ = !fin;
       if (fin) {
+        first_message_read_ = true;
         events.push_back({ClientEvent::Kind::message, message_.empty() ? std::move(payload) : message_ + payload, 0});
         message_.clear();
       } else {

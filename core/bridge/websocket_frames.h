@@ -78,6 +78,8 @@ class ClientStream {
 
   std::vector<ClientEvent> feed(std::string_view bytes);
   bool ended() const { return ended_; }
+  // The first message may only be this long; the others stay within `max_message_bytes`.
+  void limit_first_message(std::size_t bytes) { max_first_message_bytes_ = bytes; }
 
  private:
   // Reads one frame from the front of `buffer_`; false when more bytes are needed.
@@ -85,6 +87,8 @@ class ClientStream {
   void fail(std::vector<ClientEvent>& events, std::uint16_t code, std::string reason);
 
   std::size_t max_message_bytes_;
+  std::size_t max_first_message_bytes_ = SIZE_MAX;
+  bool first_message_read_ = false;
   std::string buffer_;
   std::size_t consumed_ = 0;
   std::string message_;

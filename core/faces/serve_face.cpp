@@ -1,10 +1,14 @@
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app_identity.h"
 #include "bridge/dispatcher.h"
@@ -13,6 +17,7 @@
 #include "bridge/socket_channel.h"
 #include "faces/faces.h"
 #include "faces/ui_assets.h"
+#include "platform/loopback_socket.h"
 
 namespace tarn {
 namespace {
@@ -36,10 +41,185 @@ std::string percent_encode(std::string_view text) {
   return out;
 }
 
+using platform::Clock;
+
+// The largest call body read. The page's largest calls are a file's text (`write_file`, from an
+// editor that opens files of up to 2 MiB, up to six times that once escaped in JSON) and a
+// repository's saved conversations (`chats_save`), which grow with every chat kept; 64 MiB is
+// far beyond both and the same as the channel's longest message, yet bounds what any one
+// request can make this process hold.
+constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
+// The request line and headers of one request; a browser sends a few KB.
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+// Connections at once, each with a thread of its own. A browser opens six per server; the rest
+// is room for scripts and for connections that are still to show they are wanted.
+constexpr std::size_t kMaxConnections = 256;
+// A connection is left this long to send its request before it may be ended to make room; a
+// client on this machine sends at once unless the machine is badly overloaded.
+constexpr std::chrono::seconds kSpareGrace{1};
+// A kept-open connection waits this long for its next request.
+constexpr std::chrono::seconds kIdleWait{5};
+// A request's head must have arrived whole this long after its first byte: a deadline for the
+// whole head, so a client sending it a little at a time is cut off all the same.
+constexpr std::chrono::seconds kHeadWait{5};
+// While a keyed call's body arrives, the most time between its bytes.
+constexpr std::chrono::seconds kBodyWait{10};
+// How long a refused client is left to read the answer while what it still sends is dropped.
+constexpr std::chrono::seconds kClosingWait{1};
+
+// Set by a refusal made from the headers alone: the connection then ends after the answer,
+// since what the client sends next is the body that was never read, not a next request.
+thread_local bool end_after_answer = false;
+
 void refuse(httplib::Response& res, int status, const std::string& sentence) {
   res.status = status;
   res.set_content(dump(sentence), kJson);
 }
+
+// Why a request is refused, from its headers alone.
+struct Refusal {
+  int status;
+  std::string sentence;
+};
+
+httplib::Server::HandlerResponse refuse_unread(httplib::Response& res, const Refusal& refusal) {
+  refuse(res, refusal.status, refusal.sentence);
+  res.set_header("Connection", "close");
+  end_after_answer = true;
+  return httplib::Server::HandlerResponse::Handled;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Whether a Content-Type names JSON, whatever its parameters (a charset).
+bool is_json_type(std::string_view type) {
+  type = trimmed(type.substr(0, type.find(';')));
+  constexpr std::string_view json = "application/json";
+  return type.size() == json.size() &&
+         std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) { return std::tolower(a) == b; });
+}
+
+// The body length a request declares: nullopt when it gives none, or gives one that is not a
+// plain number, or gives it twice.
+std::optional<std::uint64_t> declared_length(const httplib::Request& req) {
+  if (req.get_header_value_count("Content-Length") != 1) return std::nullopt;
+  const std::string text = req.get_header_value("Content-Length");
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoull(text);
+}
+
+// One connection as cpp-httplib reads and writes it, with this server's limits on the head of
+// each request: its first byte within the idle wait, then all of it within the head wait and
+// the size limit. The connection is spare until a head has arrived whole.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  explicit ConnectionStream(platform::ServedConnection& connection) : connection_(connection) {}
+
+  // Starts reading the next request.
+  void next_request() {
+    in_head_ = true;
+    head_bytes_ = 0;
+    head_tail_ = 0;
+    deadline_ = Clock::now() + kIdleWait;
+    connection_.mark_spare();
+  }
+  bool failed() const { return failed_; }
+
+  // Reads wait themselves, within the limits above.
+  bool is_readable() const override { return !failed_; }
+  bool is_writable() const override { return !failed_; }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (failed_) return -1;
+    if (at_ == buffered_.size()) {
+      buffered_.resize(kChunk);
+      at_ = 0;
+      const auto n = connection_.receive(buffered_.data(), kChunk, in_head_ ? deadline_ : Clock::now() + kBodyWait);
+      buffered_.resize(n);
+      if (n == 0) {
+        failed_ = true;
+        return -1;
+      }
+    }
+    if (!in_head_) {
+      const auto n = std::min(size, buffered_.size() - at_);
+      std::copy_n(buffered_.data() + at_, n, ptr);
+      at_ += n;
+      return static_cast<ssize_t>(n);
+    }
+    // The head is handed out up to its blank line and no further, so the body is read with
+    // the body's limits.
+    size_t n = 0;
+    while (n < size && at_ < buffered_.size() && in_head_) {
+      const char c = buffered_[at_++];
+      ptr[n++] = c;
+      if (head_bytes_++ == 0) deadline_ = Clock::now() + kHeadWait;
+      // A blank line after a line's end, however that line ended: "\n\r\n".
+      head_tail_ = c == '\n' ? (head_tail_ == 2 ? 3 : 1) : c == '\r' && head_tail_ == 1 ? 2 : 0;
+      if (head_tail_ == 3) {
+        in_head_ = false;
+        connection_.keep();
+      }
+    }
+    if (in_head_ && head_bytes_ > kMaxHeadBytes) {
+      failed_ = true;
+      return -1;
+    }
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (failed_ || !connection_.send(std::string_view(ptr, size))) {
+      failed_ = true;
+      return -1;
+    }
+    return static_cast<ssize_t>(size);
+  }
+
+  // Every peer is on this machine's loopback; the handlers never ask which.
+  void get_remote_ip_and_port(std::string&, int&) const override {}
+  void get_local_ip_and_port(std::string&, int&) const override {}
+  socket_t socket() const override { return INVALID_SOCKET; }
+
+ private:
+  static constexpr size_t kChunk = 16 * 1024;
+
+  platform::ServedConnection& connection_;
+  std::string buffered_;
+  size_t at_ = 0;
+  bool in_head_ = true;
+  size_t head_bytes_ = 0;
+  int head_tail_ = 0;  // how much of "\n\r\n" the head has just had
+  Clock::time_point deadline_;
+  bool failed_ = false;
+};
+
+// cpp-httplib's routing and answers on this program's own connections: its listener has a
+// backlog of five and stops for good on most accept errors, and its pool leaves a request
+// that never finishes its headers holding a thread, however many wait behind it.
+class BridgeServer : public httplib::Server {
+ public:
+  void serve_connection(platform::ServedConnection& connection) {
+    ConnectionStream stream(connection);
+    for (;;) {
+      stream.next_request();
+      end_after_answer = false;
+      bool client_closes = false;
+      const bool answered = process_request(stream, false, client_closes, nullptr);
+      if (end_after_answer) {
+        connection.mark_spare();
+        connection.finish(Clock::now() + kClosingWait);
+        return;
+      }
+      if (!answered || client_closes || stream.failed()) return;
+    }
+  }
+};
 
 struct ServeOptions {
   int port = 0;
@@ -63,7 +243,7 @@ std::optional<ServeOptions> parse_options(const std::vector<std::string>& args) 
   return options;
 }
 
-httplib::Server* running_server = nullptr;
+platform::ConnectionService* running_service = nullptr;
 
 // The page's policy, letting it also reach the bridge's WebSocket on `channel_port`.
 std::string policy_with_channel(int channel_port) {
@@ -89,40 +269,56 @@ int run_serve_face(const std::vector<std::string>& args) {
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
 
-  httplib::Server server;
-  // Each bridge call waits for its worker; enough handler threads keep many calls in flight.
-  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  // An answer goes out as a header write and a body write; without this the body
-  // waits for the browser's delayed acknowledgement of the header (about 40 ms).
-  server.set_tcp_nodelay(true);
+  BridgeServer server;
+  // The library's own check, behind the one made from the headers below.
+  server.set_payload_max_length(kMaxBodyBytes);
   int port = 0;
   std::unique_ptr<SocketChannel> channel;
   int channel_port = 0;
   std::string policy = kContentSecurityPolicy;
 
-  // Only requests addressed to this loopback address and port are answered, so a page of
-  // another site cannot reach the bridge through a name that resolves here.
+  // Everything a request is refused for is known from its headers, so a refused body is never
+  // read: not even a page of another site, which may send any amount as text, can make this
+  // process hold it.
+  auto refusal = [&](const httplib::Request& req) -> std::optional<Refusal> {
+    // Only requests addressed to this loopback address and port are answered, so a page of
+    // another site cannot reach the bridge through a name that resolves here.
+    if (!is_own_loopback_host(req.get_header_value("Host"), port)) return Refusal{403, "This address is not served."};
+    if (req.method == "GET" || req.method == "HEAD") return std::nullopt;
+    if (req.method != "POST") return Refusal{405, "Only GET and POST requests are served."};
+    if (req.path != "/api/invoke" && req.path != "/api/shell") return Refusal{404, "Not found"};
+    if (!keys_match(key, req.get_header_value("X-Tarn-Key")))
+      return Refusal{403, "The call was refused: it did not carry this launch's key."};
+    // Other sites' pages may send text without asking first; JSON they may not.
+    if (!is_json_type(req.get_header_value("Content-Type")))
+      return Refusal{415, "The call was refused: it was not sent as application/json."};
+    const auto length = declared_length(req);
+    if (!length || req.has_header("Transfer-Encoding"))
+      return Refusal{411, "The call was refused: it did not give its length."};
+    if (*length > kMaxBodyBytes) return Refusal{413, "The call was refused: it is longer than 64 MiB."};
+    return std::nullopt;
+  };
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    const std::string host = req.get_header_value("Host");
-    if (!is_own_loopback_host(host, port)) {
-      refuse(res, 403, "This address is not served.");
-      return httplib::Server::HandlerResponse::Handled;
-    }
+    if (const auto refused = refusal(req)) return refuse_unread(res, *refused);
     res.set_header("Content-Security-Policy", policy);
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Referrer-Policy", "no-referrer");
     res.set_header("Cache-Control", "no-store");
+    // No body is read for these; one sent all the same must not pass for a next request.
+    const bool sends_body =
+        req.has_header("Transfer-Encoding") || (req.has_header("Content-Length") && declared_length(req) != 0u);
+    if (req.method != "POST" && sends_body) end_after_answer = true;
     return httplib::Server::HandlerResponse::Unhandled;
   });
-
-  auto key_ok = [&](const httplib::Request& req, httplib::Response& res) {
-    if (keys_match(key, req.get_header_value("X-Tarn-Key"))) return true;
-    refuse(res, 403, "The call was refused: it did not carry this launch's key.");
-    return false;
-  };
+  // A client that asks before sending its body is told to send it only when it will be read.
+  server.set_expect_100_continue_handler([&](const httplib::Request& req, httplib::Response& res) {
+    const auto refused = refusal(req);
+    if (!refused) return 100;
+    refuse_unread(res, *refused);
+    return refused->status;
+  });
 
   server.Post("/api/invoke", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!key_ok(req, res)) return;
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
       refuse(res, 400, "The call was malformed: expected {\"cmd\": name, \"args\": object}.");
@@ -138,7 +334,6 @@ int run_serve_face(const std::vector<std::string>& args) {
   });
 
   server.Post("/api/shell", [&](const httplib::Request& req, httplib::Response& res) {
-    if (!key_ok(req, res)) return;
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     const std::string op = body.is_object() && body.contains("op") && body["op"].is_string() ? body["op"].get<std::string>() : "";
     if (op == "channel") {
@@ -164,20 +359,10 @@ int run_serve_face(const std::vector<std::string>& args) {
     res.set_content(std::string(asset->bytes), std::string(asset->content_type));
   });
 
-  // The listening socket is this launch's alone: a shared port would hand part of
-  // the calls, and the key they carry, to whichever process shares it.
-  server.set_socket_options([](socket_t sock) {
-    int yes = 1;
-#ifdef _WIN32
-    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof(yes));
-#else
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-#endif
+  platform::ConnectionService service({kMaxConnections, kSpareGrace}, [&server](const auto& connection) {
+    server.serve_connection(*connection);
   });
-  if (options->port == 0)
-    port = server.bind_to_any_port("127.0.0.1");
-  else
-    port = server.bind_to_port("127.0.0.1", options->port) ? options->port : -1;
+  port = service.listen(options->port);
   if (port <= 0) {
     std::fprintf(stderr, "Tarn could not listen on 127.0.0.1%s.\n",
                  options->port ? (":" + std::to_string(options->port)).c_str() : "");
@@ -194,11 +379,10 @@ int run_serve_face(const std::vector<std::string>& args) {
   std::fprintf(stderr, "%s %s is serving its interface on 127.0.0.1 only. Open the address above in a browser; press Ctrl+C to stop.\n",
                kProductName, kVersion);
 
-  running_server = &server;
-  std::signal(SIGINT, [](int) { if (running_server) running_server->stop(); });
-  std::signal(SIGTERM, [](int) { if (running_server) running_server->stop(); });
-  server.listen_after_bind();
-  running_server = nullptr;
+  running_service = &service;
+  std::signal(SIGINT, [](int) { if (running_service) running_service->interrupt(); });
+  std::signal(SIGTERM, [](int) { if (running_service) running_service->interrupt(); });
+  service.run();
   std::_Exit(0);
 }
 

@@ -1,16 +1,24 @@
-#include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "bridge/socket_channel.h"
+#include "support/raw_connection.h"
+#include "support/websocket_client.h"
 
 namespace tarn {
 namespace {
@@ -34,99 +42,7 @@ Dispatcher sample_dispatcher() {
   return d;
 }
 
-// A bare client on a real socket, speaking the protocol by hand as a browser would.
-class Client {
- public:
-  explicit Client(int port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    timeval wait{5, 0};
-    ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-  }
-  ~Client() { ::close(socket_); }
-
-  bool connected() const { return connected_; }
-  void send(std::string_view bytes) { ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-
-  // The answer to an opening request, up to its blank line (or all there is, for a refusal).
-  std::string open(const std::string& host, const std::string& origin) {
-    send("GET / HTTP/1.1\r\nHost: " + host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nOrigin: " + origin +
-         "\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    std::string head;
-    while (head.find("\r\n\r\n") == std::string::npos && fill()) {
-      head += buffer_;
-      buffer_.clear();
-    }
-    const auto end = head.find("\r\n\r\n");
-    if (end == std::string::npos) return head;
-    buffer_ = head.substr(end + 4);
-    return head.substr(0, end + 4);
-  }
-
-  void send_text(std::string_view text) {
-    std::string frame = "\x81";
-    frame.push_back(static_cast<char>(0x80 | 126));
-    frame.push_back(static_cast<char>(text.size() >> 8));
-    frame.push_back(static_cast<char>(text.size() & 0xFF));
-    const char mask[4] = {1, 2, 3, 4};
-    frame.append(mask, 4);
-    for (std::size_t i = 0; i < text.size(); ++i) frame.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
-    send(frame);
-  }
-
-  // The next frame from the server as opcode and payload; opcode 0 when the stream ended.
-  std::pair<int, std::string> next_frame() {
-    while (buffer_.size() < 2 || buffer_.size() < 2 + length_bytes() + payload_size()) {
-      if (!fill()) return {0, ""};
-    }
-    const int opcode = buffer_[0] & 0x0F;
-    const std::size_t at = 2 + length_bytes();
-    std::string payload = buffer_.substr(at, payload_size());
-    buffer_.erase(0, at + payload.size());
-    return {opcode, payload};
-  }
-
-  // Everything until the server ends the stream.
-  std::string rest() {
-    while (fill()) {
-    }
-    return std::exchange(buffer_, "");
-  }
-
-  std::string next_text() {
-    auto [opcode, payload] = next_frame();
-    return opcode == 1 ? payload : "<opcode " + std::to_string(opcode) + ">";
-  }
-
- private:
-  std::size_t length_bytes() const {
-    const int size = buffer_[1] & 0x7F;
-    return size == 126 ? 2 : size == 127 ? 8 : 0;
-  }
-  std::size_t payload_size() const {
-    const int size = buffer_[1] & 0x7F;
-    if (size < 126) return size;
-    if (buffer_.size() < 2 + length_bytes()) return SIZE_MAX / 2;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < length_bytes(); ++i) n = (n << 8) | static_cast<unsigned char>(buffer_[2 + i]);
-    return n;
-  }
-  bool fill() {
-    char chunk[4096];
-    const ssize_t n = ::recv(socket_, chunk, sizeof(chunk), 0);
-    if (n <= 0) return false;
-    buffer_.append(chunk, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  int socket_ = -1;
-  bool connected_ = false;
-  std::string buffer_;
-};
+using Client = test::WebSocketClient;
 
 class SocketChannelTest : public ::testing::Test {
  protected:
@@ -231,6 +147,149 @@ TEST_F(SocketChannelTest, StopsWithConnectionsOpen) {
   EXPECT_EQ(client.next_frame().first, 0);
   Client late(port_);
   EXPECT_FALSE(late.connected());
+}
+
+TEST_F(SocketChannelTest, OnlyTheFirstMessageIsHeldToTheLengthOfAKey) {
+  {
+    Client client(port_);
+    ASSERT_EQ(client.open(host(), kOrigin).substr(0, 12), "HTTP/1.1 101");
+    client.send_text(R"({"key":")" + std::string(5000, 'k') + "\"}");
+    auto [opcode, payload] = client.next_frame();
+    EXPECT_EQ(opcode, 8);
+    EXPECT_EQ(payload, std::string("\x03\xF1", 2) + "The message is too long.");
+  }
+  // Sent together with the key, a long call is read as any call after it.
+  Client client(port_);
+  ASSERT_EQ(client.open(host(), kOrigin).substr(0, 12), "HTTP/1.1 101");
+  const std::string text(100'000, 't');
+  client.send(test::client_text_frame(std::string(R"({"key":")") + kKey + "\"}") +
+              test::client_text_frame(R"({"id":1,"cmd":"echo","args":{"text":")" + text + "\"}}"));
+  EXPECT_EQ(client.next_text(), R"({"ready":true})");
+  EXPECT_EQ(client.next_text(), R"({"id":1,"ok":true,"value":")" + text + "\"}");
+}
+
+// Whether the server ends the stream while `step` keeps sending, one step every 50 ms, for up
+// to five seconds.
+bool ends_while(test::RawConnection& connection, const std::function<void(int)>& step) {
+  for (int i = 0; i < 100; ++i) {
+    step(i);
+    if (connection.ended_within(50)) return true;
+  }
+  return false;
+}
+
+TEST(SocketChannelWaits, AConnectionThatDoesNotSendItsKeyInTimeIsClosed) {
+  Dispatcher dispatcher = sample_dispatcher();
+  SocketChannel channel(dispatcher, {kKey, {kOrigin}, std::chrono::milliseconds(500), std::chrono::milliseconds(300)});
+  const int port = channel.start();
+  ASSERT_GT(port, 0);
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+
+  // However its bytes are spread out, the opening request has the one deadline.
+  test::RawConnection dripping(port);
+  dripping.send("GET / HTTP/1.1\r\nHost: " + host + "\r\n");
+  EXPECT_TRUE(ends_while(dripping, [&](int i) { dripping.send("X-Line-" + std::to_string(i) + ": 1\r\n"); }));
+
+  const std::string too_late = std::string("\x03\xF0", 2) + "The channel was refused: it did not send this launch's key in time.";
+  {
+    Client silent(port);
+    ASSERT_EQ(silent.open(host, kOrigin).substr(0, 12), "HTTP/1.1 101");
+    EXPECT_EQ(silent.next_frame(), std::make_pair(8, too_late));
+  }
+  // Pings are answered, but they do not stand in for the key.
+  Client pinging(port);
+  ASSERT_EQ(pinging.open(host, kOrigin).substr(0, 12), "HTTP/1.1 101");
+  // One ping every 20 ms, for up to five seconds.
+  std::pair<int, std::string> frame;
+  for (int pings = 0; pings < 250; ++pings) {
+    pinging.send_ping();
+    frame = pinging.next_frame();
+    if (frame.first != 10) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(frame, std::make_pair(8, too_late));
+}
+
+std::set<std::string> thread_ids() {
+  std::set<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
+  return ids;
+}
+
+// Uses up this process's descriptors: the limit is lowered to just above those open, and the
+// rest are taken, until `release` or the end of the scope.
+class DescriptorsUsedUp {
+ public:
+  DescriptorsUsedUp() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(entry.path().filename()));
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 16;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    const int model = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (model < 0) return;
+    taken_.push_back(model);
+    for (int fd; (fd = ::fcntl(model, F_DUPFD_CLOEXEC, 0)) >= 0;) taken_.push_back(fd);
+    used_up_ = errno == EMFILE;
+  }
+  ~DescriptorsUsedUp() { release(); }
+  bool used_up() const { return used_up_; }
+  void release() {
+    for (int fd : taken_) ::close(fd);
+    taken_.clear();
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+  bool used_up_ = false;
+};
+
+// Whether the thread whose /proc syscall file is open as `syscall_file` is sleeping.
+bool sleeping(int syscall_file) {
+  char text[64] = {};
+  if (::pread(syscall_file, text, sizeof(text) - 1, 0) <= 0) return false;
+  const long number = std::strtol(text, nullptr, 10);
+  return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+}
+
+TEST(SocketChannelAccept, GoesOnAcceptingAfterRunningOutOfDescriptors) {
+  Dispatcher dispatcher = sample_dispatcher();
+  SocketChannel channel(dispatcher, {kKey, {kOrigin}});
+  const auto before = thread_ids();
+  const int port = channel.start();
+  ASSERT_GT(port, 0);
+  std::string acceptor;
+  for (const auto& id : thread_ids())
+    if (!before.contains(id)) acceptor = id;
+  ASSERT_FALSE(acceptor.empty());
+  const int syscall_file = ::open(("/proc/self/task/" + acceptor + "/syscall").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(syscall_file, 0);
+  const std::string host = "127.0.0.1:" + std::to_string(port);
+  // Made while descriptors can still be had; connecting them needs none.
+  const int first_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int second_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+  DescriptorsUsedUp descriptors;
+  ASSERT_TRUE(descriptors.used_up());
+  // The first takes the descriptor the waiting acceptor already holds; for the second there is none.
+  Client first(test::MadeSocket{first_socket}, port);
+  Client second(test::MadeSocket{second_socket}, port);
+  ASSERT_TRUE(first.connected());
+  ASSERT_TRUE(second.connected());
+  bool paused = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       !(paused = sleeping(syscall_file)) && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(paused) << "the acceptor did not wait to try again";
+  descriptors.release();
+  ::close(syscall_file);
+
+  EXPECT_EQ(second.open(host, kOrigin).substr(0, 12), "HTTP/1.1 101");
+  EXPECT_EQ(first.open(host, kOrigin).substr(0, 12), "HTTP/1.1 101");
 }
 
 }  // namespace
