@@ -20,6 +20,11 @@ if [ ! -d "$TARN_BENCH_REPO/.git" ]; then
   echo "Building the bench repository in $TARN_BENCH_REPO (once; a few minutes)..."
   bench/make-bench-repo.sh "$TARN_BENCH_REPO"
 fi
+export TARN_BENCH_CHANGES_REPO=${TARN_BENCH_CHANGES_REPO:-$PWD/$build/bench-changes-repo}
+if [ ! -d "$TARN_BENCH_CHANGES_REPO/.git" ]; then
+  echo "Building the Changes bench repository in $TARN_BENCH_CHANGES_REPO (once)..."
+  bench/make-changes-repo.sh "$TARN_BENCH_CHANGES_REPO"
+fi
 
 "$binary" --benchmark_counters_tabular=true "$@"
 
@@ -29,3 +34,7 @@ npm run --silent bench:ui
 # Opening the bench repository in the interface (ratio against its reads), and the desktop
 # window's memory with it open; in an X server of its own.
 TARN_BINARY=$PWD/$build/cmake/tarn scripts/with-desktop-session.sh node bench/ui-open.mjs
+
+# The Changes view over 5,000 changed files: a refresh to the painted lists (ratio against
+# `get_status` alone), and staging all and committing as one call each.
+TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-changes.mjs

@@ -27,6 +27,15 @@ describe('refBadges', () => {
       [{ label: 'feature/x', kind: 'local', synced: true }],
     ],
     [
+      'a remote whose name begins with HEAD still shows; a HEADER branch is an ordinary branch',
+      ['HEADER', 'HEADquarters/main'],
+      [branch('HEADER'), branch('HEADquarters/main', 'remote')],
+      [
+        { label: 'HEADER', kind: 'local', synced: false },
+        { label: 'HEADquarters/main', kind: 'remote', synced: false },
+      ],
+    ],
+    [
       'sorted head, local, tag, remote, stable within a kind',
       ['origin/b', 'tag: v2', 'dev', 'tag: v1', 'HEAD', 'origin/a'],
       [branch('dev')],

@@ -51,7 +51,6 @@ export function refBadges(refs: readonly string[], branches: readonly BranchInfo
     else rest.push(ref);
   }
   for (const ref of rest) {
-    if (ref.startsWith('HEAD')) continue;
     const local = ref.slice(ref.indexOf('/') + 1);
     const twin = badges.find((b) => (b.kind === 'head' || b.kind === 'local') && b.label === local);
     if (twin) twin.synced = true;

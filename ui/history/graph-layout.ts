@@ -144,7 +144,5 @@ export function layoutGraph(commits: readonly GraphCommit[]): GraphLayout {
   return { rows, maxLanes };
 }
 
-/** HEAD points at a commit when it is attached there ("HEAD -> main") or detached there ("HEAD"). */
-export function isHeadCommit(refs: readonly string[]): boolean {
-  return refs.some((ref) => ref === 'HEAD' || ref.startsWith('HEAD -> '));
-}
+// The graph marks HEAD by the same rule the tab finds its HEAD commit with.
+export { isHeadCommit } from '../shell/head-ref';

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { demoInvoke, demoPickFolder, demoRepo, resetDemo } from './demo-backend';
+import { messageFromPatch } from '../changes/changes-view';
 import { DEMO_PATH } from './demo-repo';
+import { findHeadCommit } from './head-ref';
 import type { BranchInfo, CommitInfo, StatusEntry } from './records';
 
 const path = DEMO_PATH;
@@ -72,6 +74,18 @@ describe('demonstration backend', () => {
     const { value: commits } = await timed<CommitInfo[]>('get_log', { path, limit: 1 });
     expect(commits[0].shortHash).toBe(hash);
     expect(commits[0].subject).toBe('Demo commit');
+  });
+
+  it('gives a commit patch whose header carries the whole message, body included', async () => {
+    const { value: commits } = await timed<CommitInfo[]>('get_log', { path, limit: 2000 });
+    const { value: patch } = await timed<string>('get_commit_patch', { path, hash: findHeadCommit(commits)!.hash });
+    expect(messageFromPatch(patch)).toBe(
+      "Show the current date in the toolbar\n\nThe toolbar names today's date beside the zoom control,\nin the reader's own locale.",
+    );
+    await timed('commit', { path, message: 'Amended\n\nWith a new body', amend: true });
+    const { value: amended } = await timed<CommitInfo[]>('get_log', { path, limit: 2000 });
+    const { value: again } = await timed<string>('get_commit_patch', { path, hash: findHeadCommit(amended)!.hash });
+    expect(messageFromPatch(again)).toBe('Amended\n\nWith a new body');
   });
 
   it('fails the first push of an sso demonstration with a failure record', async () => {

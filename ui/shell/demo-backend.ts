@@ -152,9 +152,14 @@ const handlers: Record<string, Handler> = {
     const repo = repoAt(a);
     const hash = str(a, 'hash');
     const commit = repo.log(2000).find((c) => c.hash === hash);
-    if (!commit) throw `fatal: bad object ${hash}`;
+    const message = repo.message(hash);
+    if (!commit || message === null) throw `fatal: bad object ${hash}`;
     const files = repo.commitFiles(hash);
-    return `commit ${hash}\nAuthor: ${commit.author} <${commit.email}>\n\n    ${commit.subject}\n\n${files.map((f) => fakeDiff(f.path, repo.files.get(f.path) ?? '')).join('')}`;
+    const who = `${commit.author} <${commit.email}>`;
+    const when = new Date(commit.timestamp * 1000).toUTCString();
+    const header = `commit ${hash}\nAuthor:     ${who}\nAuthorDate: ${when}\nCommit:     ${who}\nCommitDate: ${when}\n\n`;
+    const indented = message.split('\n').map((line) => `    ${line}`).join('\n');
+    return `${header}${indented}\n---\n${files.map((f) => fakeDiff(f.path, repo.files.get(f.path) ?? '')).join('')}`;
   },
   get_commit_files: (a) => repoAt(a).commitFiles(str(a, 'hash')),
   get_commit_people: (a) => {

@@ -83,6 +83,8 @@ interface DemoCommit {
   author: number;
   timestamp: number;
   subject: string;
+  /** The message after the subject and its blank line; empty for most. */
+  body: string;
 }
 
 interface DemoRef {
@@ -130,6 +132,7 @@ export class DemoRepo {
       { path: 'src/orbit/legend.ts', oldPath: null, status: 'added', staged: true },
       { path: 'README.md', oldPath: null, status: 'modified', staged: false },
       { path: 'src/styles/theme.css', oldPath: null, status: 'modified', staged: false },
+      { path: 'assets/logo.png', oldPath: null, status: 'modified', staged: false },
       { path: 'notes/todo.md', oldPath: null, status: 'untracked', staged: false },
     ];
     this.files.set('notes/todo.md', '- map labels\n- export\n');
@@ -149,7 +152,7 @@ export class DemoRepo {
     return out;
   }
 
-  #commit(parents: string[], subject?: string, author?: number): string {
+  #commit(parents: string[], subject?: string, author?: number, body = ''): string {
     this.#clock += 3600 * (2 + Math.floor(this.#random() * 8));
     const hash = this.#hash();
     this.commits.set(hash, {
@@ -158,8 +161,16 @@ export class DemoRepo {
       author: author ?? Math.floor(this.#random() * AUTHORS.length),
       timestamp: this.#clock,
       subject: subject ?? SUBJECTS[Math.floor(this.#random() * SUBJECTS.length)],
+      body,
     });
     return hash;
+  }
+
+  /** A commit's whole message, as Git keeps it. */
+  message(hash: string): string | null {
+    const commit = this.commits.get(hash);
+    if (!commit) return null;
+    return commit.body ? `${commit.subject}\n\n${commit.body}` : commit.subject;
   }
 
   /** 67 commits: a main line with merged side branches, then a few open branches. */
@@ -199,7 +210,12 @@ export class DemoRepo {
     const orbit1 = this.#commit([main], 'Draw orbits as ellipses', 1);
     const orbit2 = this.#commit([orbit1], 'Animate planets along their orbits', 1);
     const published = main;
-    main = this.#commit([main], 'Show the current date in the toolbar', 0);
+    main = this.#commit(
+      [main],
+      'Show the current date in the toolbar',
+      0,
+      "The toolbar names today's date beside the zoom control,\nin the reader's own locale.",
+    );
     const orbit3 = this.#commit([orbit2], 'Add a speed control', 1);
     this.refs = [
       { name: 'develop', kind: 'local', target: at(3), upstream: 'origin/develop' },
@@ -394,17 +410,18 @@ export class DemoRepo {
   commit(message: string, amend: boolean): string {
     if (message.trim() === '') throw 'Aborting commit due to empty commit message.';
     const head = this.headHash();
-    const subject = message.split('\n')[0];
+    const [subject, ...rest] = message.trim().split('\n');
+    const body = rest.join('\n').trim();
     if (amend) {
       if (!head) throw 'fatal: You have nothing to amend.';
       const old = this.commits.get(head)!;
-      const hash = this.#commit(old.parents, subject, 0);
+      const hash = this.#commit(old.parents, subject, 0, body);
       this.#advanceHead(hash);
     } else {
       if (!this.status.some((e) => e.staged)) {
         throw 'no changes added to commit (use "git add" and/or "git commit -a")';
       }
-      this.#advanceHead(this.#commit(head ? [head] : [], subject, 0));
+      this.#advanceHead(this.#commit(head ? [head] : [], subject, 0, body));
     }
     this.status = this.status.filter((e) => !e.staged);
     return this.headHash()!.slice(0, 7);

@@ -1,5 +1,6 @@
 import { SvelteMap, SvelteSet } from 'svelte/reactivity';
 import { errorText, normalizeFailure } from './errors';
+import { findHeadCommit } from './head-ref';
 import { EMPTY_GRAPH, historyHooks, type GraphLayout } from './history-hooks';
 import { lastSegment } from './platform';
 import type {
@@ -51,10 +52,6 @@ function readDrafts(): Record<string, string> {
     : {};
 }
 
-function isHeadRef(ref: string): boolean {
-  return ref === 'HEAD' || ref.startsWith('HEAD -> ');
-}
-
 /** One tab: a repository's whole picture and every action on it. */
 export class RepoTab {
   readonly toast: ToastFn;
@@ -95,7 +92,7 @@ export class RepoTab {
 
   headBranch = $derived(this.branches.find((b) => b.isHead) ?? null);
   detached = $derived(this.commits.length > 0 && this.branches.length > 0 && !this.branches.some((b) => b.isHead));
-  headCommit = $derived(this.commits.find((c) => c.refs.some(isHeadRef)) ?? null);
+  headCommit = $derived(findHeadCommit(this.commits));
   sync = $derived(historyHooks.computeSync(this.commits, this.branches));
   staged = $derived(this.status.filter((e) => e.staged));
   unstaged = $derived(this.status.filter((e) => !e.staged));

@@ -94,6 +94,12 @@ describe('refresh', () => {
     expect(tab.detached).toBe(detached);
   });
 
+  it('finds HEAD past a newer commit on a branch named HEADER', async () => {
+    world.commits = [commit('c3'.padEnd(40, '3'), ['HEADER']), ...world.commits];
+    const tab = await openTab();
+    expect(tab.headCommit?.hash).toBe(world.commits[1].hash);
+  });
+
   it('drops results that arrive after the tab changed repository', async () => {
     const tab = await openTab();
     const slowLog = deferred<CommitInfo[]>();
