@@ -222,7 +222,7 @@ class BridgeServer : public httplib::Server {
 };
 
 struct ServeOptions {
-  int port = 0;
+  std::optional<int> port;  // none: this user's default port, or a free one when it is taken
   std::optional<std::string> start_folder;
 };
 
@@ -362,11 +362,27 @@ int run_serve_face(const std::vector<std::string>& args) {
   platform::ConnectionService service({kMaxConnections, kSpareGrace}, [&server](const auto& connection) {
     server.serve_connection(*connection);
   });
-  port = service.listen(options->port);
-  if (port <= 0) {
-    std::fprintf(stderr, "Tarn could not listen on 127.0.0.1%s.\n",
-                 options->port ? (":" + std::to_string(options->port)).c_str() : "");
-    return 1;
+  const int usual = platform::default_serve_port();
+  if (options->port) {
+    port = service.listen(*options->port);
+    if (port <= 0) {
+      std::fprintf(stderr, "Tarn could not listen on 127.0.0.1%s.\n",
+                   *options->port ? (":" + std::to_string(*options->port)).c_str() : "");
+      return 1;
+    }
+  } else {
+    port = service.listen(usual);
+    if (port <= 0) {
+      port = service.listen(0);
+      if (port <= 0) {
+        std::fprintf(stderr, "Tarn could not listen on 127.0.0.1.\n");
+        return 1;
+      }
+      std::fprintf(stderr,
+                   "Port %d, where Tarn keeps its browser page for you, is taken: serving on port %d instead. "
+                   "Tabs, recent repositories, settings and drafts that the browser keeps for port %d don't show here.\n",
+                   usual, port, usual);
+    }
   }
   // The page's calls go over a WebSocket when it can open one: a call then costs one message
   // each way instead of a request. The HTTP endpoint stays for everything else.
@@ -378,6 +394,8 @@ int run_serve_face(const std::vector<std::string>& args) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s %s is serving its interface on 127.0.0.1 only. Open the address above in a browser; press Ctrl+C to stop.\n",
                kProductName, kVersion);
+  if (!options->port && port == usual)
+    std::fprintf(stderr, "Without --port it serves on port %d each time, so the browser keeps your tabs, settings and drafts across restarts.\n", port);
 
   running_service = &service;
   std::signal(SIGINT, [](int) { if (running_service) running_service->interrupt(); });

@@ -258,4 +258,6 @@ void ConnectionService::stop() {
     if (place.thread.joinable()) place.thread.join();
 }
 
+int default_serve_port() { return 47000 + static_cast<int>(::getuid() % 1000); }
+
 }  // namespace tarn::platform

@@ -117,4 +117,9 @@ class ConnectionService {
   std::list<Place> places_;
 };
 
+// The port `tarn serve` takes when none is asked for: one of this user's own (47000 plus the
+// user id modulo 1000), so that a restart keeps the page's origin, and with it everything the
+// browser stored for the page.
+int default_serve_port();
+
 }  // namespace tarn::platform

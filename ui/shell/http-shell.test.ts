@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeSocket } from './fake-socket';
-import { createHttpShell, installHttpShell, keyFromFragment } from './http-shell';
+import { carriesOtherKey, createHttpShell, installHttpShell, keyFromFragment } from './http-shell';
 import type { TarnShell } from './shell-bridge';
 
 // A Z85 key using the characters that need escaping in an address.
@@ -16,6 +16,17 @@ describe('keyFromFragment', () => {
     ['a malformed escape', '#key=%E0%A4%A', null],
   ])('reads %s', (_name, hash, expected) => {
     expect(keyFromFragment(hash)).toBe(expected);
+  });
+});
+
+describe('carriesOtherKey', () => {
+  it.each([
+    ['the same key', '#key=Abc123', false],
+    ['a new launch key', '#key=Xyz789', true],
+    ['a fragment without a key', '#section', false],
+    ['no fragment', '', false],
+  ])('with %s', (_name, hash, expected) => {
+    expect(carriesOtherKey('Abc123', hash)).toBe(expected);
   });
 });
 

@@ -123,5 +123,16 @@ export function installHttpShell(): boolean {
   const key = keyFromFragment(window.location.hash);
   if (key === null) return false;
   window.__TARN_SHELL__ = createHttpShell(key, (port) => new WebSocket(`ws://${window.location.hostname}:${port}/`));
+  // Pasting a new launch's address over this one changes only the fragment, which does not load
+  // the page again: every call would go on carrying the old key.
+  window.addEventListener('hashchange', () => {
+    if (carriesOtherKey(key, window.location.hash)) window.location.reload();
+  });
   return true;
+}
+
+/** Whether an address fragment carries a key other than the one the bridge was installed with. */
+export function carriesOtherKey(installed: string, hash: string): boolean {
+  const key = keyFromFragment(hash);
+  return key !== null && key !== installed;
 }
