@@ -350,13 +350,27 @@ int run_serve_face(const std::vector<std::string>& args) {
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
     std::string path = req.matches[1];
     if (path.empty()) path = "index.html";
+    const std::string accept_encoding = req.get_header_value("Accept-Encoding");
+    // cpp-httplib compresses a text body after the handler whenever the request accepts
+    // Brotli or gzip, whatever Content-Encoding says, and takes half a second over the main
+    // script: the assets are compressed at build time instead, so the library must not see
+    // that header. The request is this connection's own and is not read after the answer.
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     const auto asset = find_ui_asset(path);
     if (!asset) {
       res.status = 404;
       res.set_content("Not found", "text/plain; charset=utf-8");
       return;
     }
-    res.set_content(std::string(asset->bytes), std::string(asset->content_type));
+    const UiAssetForm form = choose_ui_asset_form(*asset, accept_encoding);
+    if (!form.encoding.empty()) res.set_header("Content-Encoding", std::string(form.encoding));
+    if (!asset->brotli.empty() || !asset->gzip.empty()) res.set_header("Vary", "Accept-Encoding");
+    if (asset->immutable) {
+      // Its name changes with its content: a browser may keep it for good.
+      res.headers.erase("Cache-Control");
+      res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    }
+    res.set_content(std::string(form.bytes), std::string(asset->content_type));
   });
 
   platform::ConnectionService service({kMaxConnections, kSpareGrace}, [&server](const auto& connection) {

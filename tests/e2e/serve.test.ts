@@ -1,7 +1,8 @@
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer, request } from 'node:http';
 import { resolve } from 'node:path';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { makeRepoFixture, type RepoFixture } from './git-fixture';
@@ -39,6 +40,22 @@ function rawRequest(path: string, init: { method?: string; headers?: Record<stri
     );
     req.on('error', fail);
     req.end(init.body);
+  });
+}
+
+/** A GET whose body is kept as bytes. */
+function bytesRequest(path: string, headers: Record<string, string>) {
+  const url = new URL(tarn.origin);
+  return new Promise<{ status: number; body: Buffer; headers: Record<string, unknown> }>((done, fail) => {
+    const req = request({ host: url.hostname, port: url.port, path, headers: { Host: url.host, ...headers } }, (res) => {
+      const chunks: Buffer[] = [];
+      res.on('data', (chunk: Buffer) => chunks.push(chunk));
+      res.on('end', () =>
+        done({ status: res.statusCode ?? 0, body: Buffer.concat(chunks), headers: res.headers }),
+      );
+    });
+    req.on('error', fail);
+    req.end();
   });
 }
 
@@ -122,6 +139,42 @@ describe('tarn serve', () => {
     expect(page.status).toBe(200);
     expect(String(page.headers['content-security-policy'])).toContain("default-src 'self'");
     expect(page.body).not.toContain(tarn.key);
+  });
+
+  it('sends the forms of the assets stored at build time, and lets hashed ones be kept', async () => {
+    const page = await bytesRequest('/', {});
+    expect(page.status).toBe(200);
+    expect(page.headers['cache-control']).toBe('no-store');
+    const script = /src="\.\/(assets\/main-[^"]+\.js)"/.exec(page.body.toString())?.[1];
+    expect(script).toBeDefined();
+
+    const plain = await bytesRequest(`/${script}`, {});
+    expect(plain.status).toBe(200);
+    expect(plain.headers['content-encoding']).toBeUndefined();
+    expect(plain.headers['vary']).toBe('Accept-Encoding');
+    expect(plain.headers['cache-control']).toBe('public, max-age=31536000, immutable');
+    expect(plain.body.length).toBeGreaterThan(10_000);
+
+    const brotli = await bytesRequest(`/${script}`, { 'Accept-Encoding': 'gzip, deflate, br' });
+    expect(brotli.headers['content-encoding']).toBe('br');
+    expect(brotli.headers['vary']).toBe('Accept-Encoding');
+    expect(brotli.headers['cache-control']).toBe('public, max-age=31536000, immutable');
+    expect(brotliDecompressSync(brotli.body).equals(plain.body)).toBe(true);
+    const gzip = await bytesRequest(`/${script}`, { 'Accept-Encoding': 'gzip' });
+    expect(gzip.headers['content-encoding']).toBe('gzip');
+    expect(gunzipSync(gzip.body).equals(plain.body)).toBe(true);
+    const refused = await bytesRequest(`/${script}`, { 'Accept-Encoding': 'br;q=0, gzip;q=0' });
+    expect(refused.headers['content-encoding']).toBeUndefined();
+    expect(refused.body.equals(plain.body)).toBe(true);
+
+    // The very bytes the build stored: compressing as asked would cost a third of a second for
+    // this script, and give other bytes.
+    expect(brotli.body.equals(readFileSync(resolve(__dirname, '../../build/ui-dist', `${script}.br`)))).toBe(true);
+
+    const compressedPage = await bytesRequest('/', { 'Accept-Encoding': 'br' });
+    expect(compressedPage.headers['content-encoding']).toBe('br');
+    expect(compressedPage.headers['cache-control']).toBe('no-store');
+    expect(brotliDecompressSync(compressedPage.body).equals(page.body)).toBe(true);
   });
 
   it("sends the page's calls over the bridge's WebSocket, which another site's page cannot open", async () => {
