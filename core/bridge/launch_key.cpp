@@ -22,9 +22,19 @@ std::string z85_encode(const std::uint8_t* bytes, std::size_t size) {
   return out;
 }
 
+bool survives_header_decoding(std::string_view key) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t i = 0; i + 2 < key.size(); ++i)
+    if (key[i] == '%' && hex(key[i + 1]) && hex(key[i + 2])) return false;
+  return true;
+}
+
 std::string make_launch_key() {
-  const auto bytes = platform::random_16_bytes();
-  return z85_encode(bytes.data(), bytes.size());
+  while (true) {
+    const auto bytes = platform::random_16_bytes();
+    auto key = z85_encode(bytes.data(), bytes.size());
+    if (survives_header_decoding(key)) return key;
+  }
 }
 
 bool keys_match(std::string_view expected, std::string_view given) {

@@ -45,5 +45,18 @@ TEST(LaunchKey, Z85OfSixteenBytesIsTwentyCharacters) {
   EXPECT_FALSE(keys_match(a, ""));
 }
 
+// The serving library decodes "%" and two hex digits in header values, so such a key would
+// never match; no key drawn holds one.
+TEST(LaunchKey, NeverHoldsWhatAHeaderWouldDecode) {
+  struct Case {
+    const char* key;
+    bool survives;
+  };
+  for (const auto& c : {Case{"abc%41def", false}, Case{"abc%4", true}, Case{"%zz", true}, Case{"x%af", false},
+                        Case{"%%41", false}, Case{"ab%", true}})
+    EXPECT_EQ(survives_header_decoding(c.key), c.survives) << c.key;
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(survives_header_decoding(make_launch_key()));
+}
+
 }  // namespace
 }  // namespace tarn
