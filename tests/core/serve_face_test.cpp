@@ -20,6 +20,7 @@
 #include "support/raw_connection.h"
 #include "support/served_tarn.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 #include "support/websocket_client.h"
 
 namespace tarn {
@@ -33,16 +34,6 @@ using test::status_line;
 
 const std::string kNoKey = R"("The call was refused: it did not carry this launch's key.")";
 const std::string kVersionCall = R"({"cmd":"app_version"})";
-
-// Whether `condition` holds within five seconds, looking every few milliseconds.
-bool eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 TEST(ServeFace, RefusesCallsFromTheirHeadersAlone) {
   ServedTarn tarn;
@@ -222,7 +213,7 @@ TEST(ServeFace, IdleConnectionsNeitherPileUpThreadsNorKeepThePageOut) {
   };
   for (const auto& c : cases) {
     // Each case starts from a server with nothing to do.
-    ASSERT_TRUE(eventually([&] { return tarn.thread_count() <= threads_idle; })) << c.name;
+    ASSERT_TRUE(test::holds_within([&] { return tarn.thread_count() <= threads_idle; })) << c.name;
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 500; ++i) idle.push_back(std::make_unique<RawConnection>(c.port));
     EXPECT_TRUE(c.page_call().starts_with(c.answer_start)) << c.name;

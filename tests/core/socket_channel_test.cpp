@@ -18,6 +18,7 @@
 
 #include "bridge/socket_channel.h"
 #include "support/raw_connection.h"
+#include "support/wait_for.h"
 #include "support/websocket_client.h"
 
 namespace tarn {
@@ -199,14 +200,13 @@ TEST(SocketChannelWaits, AConnectionThatDoesNotSendItsKeyInTimeIsClosed) {
   // Pings are answered, but they do not stand in for the key.
   Client pinging(port);
   ASSERT_EQ(pinging.open(host, kOrigin).substr(0, 12), "HTTP/1.1 101");
-  // One ping every 20 ms, for up to five seconds.
+  // A ping as soon as each answer is in, until the channel ends it (or five seconds pass).
   std::pair<int, std::string> frame;
-  for (int pings = 0; pings < 250; ++pings) {
+  test::holds_within([&] {
     pinging.send_ping();
     frame = pinging.next_frame();
-    if (frame.first != 10) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return frame.first != 10;
+  });
   EXPECT_EQ(frame, std::make_pair(8, too_late));
 }
 
@@ -280,11 +280,7 @@ TEST(SocketChannelAccept, GoesOnAcceptingAfterRunningOutOfDescriptors) {
   Client second(test::MadeSocket{second_socket}, port);
   ASSERT_TRUE(first.connected());
   ASSERT_TRUE(second.connected());
-  bool paused = false;
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       !(paused = sleeping(syscall_file)) && std::chrono::steady_clock::now() < deadline;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(paused) << "the acceptor did not wait to try again";
+  EXPECT_TRUE(test::holds_within([&] { return sleeping(syscall_file); })) << "the acceptor did not wait to try again";
   descriptors.release();
   ::close(syscall_file);
 

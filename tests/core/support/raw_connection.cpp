@@ -17,16 +17,21 @@
 
 namespace tarn::test {
 
-RawConnection::RawConnection(int port, int receive_timeout_ms) {
-  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool connect_to_loopback(int socket, int port, int receive_timeout_ms) {
+  if (socket < 0) return false;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  connected_ = socket_ >= 0 && ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+  const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
   timeval wait{receive_timeout_ms / 1000, (receive_timeout_ms % 1000) * 1000};
-  ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+  return connected;
 }
+
+RawConnection::RawConnection(int port, int receive_timeout_ms)
+    : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+      connected_(connect_to_loopback(socket_, port, receive_timeout_ms)) {}
 
 RawConnection::~RawConnection() {
   if (socket_ >= 0) ::close(socket_);

@@ -7,6 +7,10 @@
 namespace tarn::test {
 
 // A plain TCP connection to 127.0.0.1, for speaking HTTP by hand.
+// Connects `socket` to 127.0.0.1:`port`, with reads that give up after `receive_timeout_ms`;
+// whether it connected.
+bool connect_to_loopback(int socket, int port, int receive_timeout_ms);
+
 class RawConnection {
  public:
   // Reads give up after `receive_timeout_ms` without a byte.

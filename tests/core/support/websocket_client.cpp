@@ -1,5 +1,7 @@
 #include "support/websocket_client.h"
 
+#include "support/raw_connection.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -31,15 +33,8 @@ std::string client_text_frame(std::string_view text) {
 WebSocketClient::WebSocketClient(int port, int receive_timeout_ms)
     : WebSocketClient(MadeSocket{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)}, port, receive_timeout_ms) {}
 
-WebSocketClient::WebSocketClient(MadeSocket made, int port, int receive_timeout_ms) : socket_(made.socket) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  connected_ = socket_ >= 0 && ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  timeval wait{receive_timeout_ms / 1000, (receive_timeout_ms % 1000) * 1000};
-  ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-}
+WebSocketClient::WebSocketClient(MadeSocket made, int port, int receive_timeout_ms)
+    : socket_(made.socket), connected_(connect_to_loopback(socket_, port, receive_timeout_ms)) {}
 
 WebSocketClient::~WebSocketClient() {
   if (socket_ >= 0) ::close(socket_);
