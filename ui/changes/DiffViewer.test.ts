@@ -1,7 +1,9 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import DiffViewer from './DiffViewer.svelte';
+import { LINE_HEIGHT } from './diff-rows';
 import { PLACEHOLDER_WIDTHS } from './diff-view.svelte';
+import { rewriteDiff } from './sample-diff';
 
 afterEach(() => {
   document.body.innerHTML = '';
@@ -104,6 +106,17 @@ describe('DiffViewer', () => {
     button('Ignore whitespace').click();
     flushSync();
     expect(button('Ignore whitespace').getAttribute('aria-pressed')).toBe('true');
+    close();
+  });
+
+  it('builds the rows of the first screen of a long diff, with a gap as high as the rest', () => {
+    const close = render({ diff: rewriteDiff(900) });
+    const rows = document.querySelectorAll('.unified tr[data-row]');
+    expect(rows.length).toBeGreaterThan(20);
+    expect(rows.length).toBeLessThan(100);
+    const gaps = [...document.querySelectorAll<HTMLElement>('.unified tr.gap')].map((gap) => parseFloat(gap.style.height));
+    // The hunk header and 1,800 code rows: what is not built is one gap below.
+    expect(gaps).toEqual([(1_800 - (rows.length - 1)) * LINE_HEIGHT]);
     close();
   });
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { codeText, parseDiff, splitRows, type DiffLine } from './diff-parse';
+import { lineListOf } from './diff-lines';
+import { codeText, DiffReader, parseDiff, SplitRowBuilder, splitRows, type DiffLine } from './diff-parse';
 
 const HEADER = 'diff --git a/f.ts b/f.ts\nindex 1111111..2222222 100644\n--- a/f.ts\n+++ b/f.ts\n';
 
@@ -75,5 +76,36 @@ describe('splitRows', () => {
       { kind: 'pair', left: null, right: 2 },
       { kind: 'pair', left: null, right: 3 },
     ]);
+  });
+});
+
+describe('reading in slices', () => {
+  const TEXT = `${HEADER}@@ -1,6 +1,7 @@\n-a\n-b\n+A\n+B\n+C\n x\n-d\n+D\n@@ -20 +21,2 @@\n+e\n ctx\n`;
+
+  it('reads the same lines whatever the slice', () => {
+    const whole = parseDiff(TEXT);
+    for (const slice of [1, 2, 3, 7]) {
+      const reader = new DiffReader(TEXT);
+      while (!reader.read(slice));
+      expect({ lines: reader.lines.toArray(), binary: reader.binary, adds: reader.adds, dels: reader.dels }).toEqual(whole);
+    }
+  });
+
+  it('builds the same rows and pairs when the lines arrive in slices', () => {
+    const { lines } = parseDiff(TEXT);
+    const whole = new SplitRowBuilder();
+    whole.extend(lineListOf(lines), true);
+    const partners = (builder: SplitRowBuilder) => lines.map((_, i) => builder.partnerOf(i));
+    expect(partners(whole)).toEqual([-1, 3, 4, 1, 2, -1, -1, 8, 7, -1, -1, -1]);
+    for (let first = 0; first <= lines.length; first++) {
+      for (let second = first; second <= lines.length; second++) {
+        const builder = new SplitRowBuilder();
+        builder.extend(lineListOf(lines.slice(0, first)), false);
+        builder.extend(lineListOf(lines.slice(0, second)), false);
+        builder.extend(lineListOf(lines), true);
+        expect(builder.rows).toEqual(whole.rows);
+        expect(partners(builder)).toEqual(partners(whole));
+      }
+    }
   });
 });

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { parseDiff } from './diff-parse';
+import { lineListOf } from './diff-lines';
+import { parseDiff, SplitRowBuilder, type DiffLine } from './diff-parse';
 import { colourLine } from './line-tokens';
-import { diffWordRanges, wordRanges } from './word-diff';
+import { WordMarks, wordRanges } from './word-diff';
+
+function wordMarksOf(lines: DiffLine[]): WordMarks {
+  const list = lineListOf(lines);
+  const pairs = new SplitRowBuilder();
+  pairs.extend(list, true);
+  return new WordMarks(list, (i) => pairs.partnerOf(i));
+}
 
 describe('wordRanges', () => {
   const cases: { name: string; old: string; new: string; expected: ReturnType<typeof wordRanges> }[] = [
@@ -54,23 +62,25 @@ describe('wordRanges', () => {
   });
 });
 
-describe('diffWordRanges', () => {
+describe('WordMarks', () => {
   it('pairs the i-th deletion of a run with the i-th addition after it', () => {
     const { lines } = parseDiff('@@ -1,3 +1,2 @@\n-let a = 1;\n-let b = 2;\n-let c = 3;\n+let a = 10;\n+let b = 20;\n x\n');
-    const marks = diffWordRanges(lines);
-    expect(marks[1]).toEqual([[8, 9]]);
-    expect(marks[4]).toEqual([[8, 10]]);
-    expect(marks[2]).toEqual([[8, 9]]);
-    expect(marks[5]).toEqual([[8, 10]]);
-    expect(marks[3]).toBeUndefined();
-    expect(marks[6]).toBeUndefined();
+    const marks = wordMarksOf(lines);
+    // Asked for out of order, from either side of a pair.
+    expect(marks.of(4)).toEqual([[8, 10]]);
+    expect(marks.of(1)).toEqual([[8, 9]]);
+    expect(marks.of(2)).toEqual([[8, 9]]);
+    expect(marks.of(5)).toEqual([[8, 10]]);
+    expect(marks.of(3)).toBeUndefined();
+    expect(marks.of(6)).toBeUndefined();
+    expect(marks.of(0)).toBeUndefined();
   });
 
   it('leaves a rewritten line with only its row tint', () => {
     const { lines } = parseDiff('@@ -1 +1 @@\n-return total + count;\n+throw new Error(message);\n');
-    const marks = diffWordRanges(lines);
-    expect(marks.every((m) => m === undefined)).toBe(true);
-    expect(colourLine(lines[1].text, undefined, marks[1]).some((t) => t.hl)).toBe(false);
+    const marks = wordMarksOf(lines);
+    expect(lines.map((_, i) => marks.of(i))).toEqual([undefined, undefined, undefined]);
+    expect(colourLine(lines[1].text, undefined, marks.of(1)).some((t) => t.hl)).toBe(false);
   });
 });
 

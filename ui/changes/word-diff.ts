@@ -1,4 +1,4 @@
-import type { DiffLine } from './diff-parse';
+import type { LineList } from './diff-lines';
 
 /** A changed stretch of a line, as [start, end) in UTF-16 code units. */
 export type CharRange = readonly [start: number, end: number];
@@ -83,29 +83,33 @@ export function wordRanges(oldText: string, newText: string): { old: CharRange[]
 }
 
 /**
- * Word-level marks for a whole parsed diff: for each run of deletions directly
- * followed by additions, the i-th deleted line is compared with the i-th added one.
- * The result is indexed like the lines; lines without marks have no entry.
+ * Word-level marks of a parsed diff, worked out for a pair of lines the first time
+ * either of them is asked for: a long diff pays only for the lines it shows.
+ * `partnerOf` gives the line a line is compared with, or -1: the i-th deleted line
+ * of a run and the i-th added line right after it.
  */
-export function diffWordRanges(lines: readonly DiffLine[]): (CharRange[] | undefined)[] {
-  const marks: (CharRange[] | undefined)[] = new Array(lines.length);
-  let i = 0;
-  while (i < lines.length) {
-    if (lines[i].kind !== 'del') {
-      i++;
-      continue;
-    }
-    const delStart = i;
-    while (i < lines.length && lines[i].kind === 'del') i++;
-    const addStart = i;
-    while (i < lines.length && lines[i].kind === 'add') i++;
-    const pairs = Math.min(addStart - delStart, i - addStart);
-    for (let k = 0; k < pairs; k++) {
-      const ranges = wordRanges(lines[delStart + k].text, lines[addStart + k].text);
-      if (!ranges) continue;
-      if (ranges.old.length > 0) marks[delStart + k] = ranges.old;
-      if (ranges.new.length > 0) marks[addStart + k] = ranges.new;
-    }
+export class WordMarks {
+  readonly #lines: Pick<LineList, 'text'>;
+  readonly #partnerOf: (index: number) => number;
+  readonly #marks = new Map<number, CharRange[] | null>();
+
+  constructor(lines: Pick<LineList, 'text'>, partnerOf: (index: number) => number) {
+    this.#lines = lines;
+    this.#partnerOf = partnerOf;
   }
-  return marks;
+
+  /** The changed ranges of line `index`, or undefined when it has none. */
+  of(index: number): CharRange[] | undefined {
+    let marks = this.#marks.get(index);
+    if (marks === undefined) {
+      const partner = this.#partnerOf(index);
+      if (partner < 0) return undefined;
+      const [oldLine, newLine] = index < partner ? [index, partner] : [partner, index];
+      const ranges = wordRanges(this.#lines.text(oldLine), this.#lines.text(newLine));
+      this.#marks.set(oldLine, ranges && ranges.old.length > 0 ? ranges.old : null);
+      this.#marks.set(newLine, ranges && ranges.new.length > 0 ? ranges.new : null);
+      marks = this.#marks.get(index) ?? null;
+    }
+    return marks ?? undefined;
+  }
 }
