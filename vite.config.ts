@@ -62,6 +62,7 @@ export default defineConfig({
       input: {
         main: fileURLToPath(new URL('./ui/index.html', import.meta.url)),
         'graph-diff': fileURLToPath(new URL('./ui/dev/graph-diff.html', import.meta.url)),
+        'big-diff': fileURLToPath(new URL('./ui/dev/big-diff.html', import.meta.url)),
       },
     },
   },
