@@ -1,5 +1,21 @@
 import { describe, expect, it } from 'vitest';
-import { assignSlots, imageBlobSpecs, type RowSlot, inIndexOrder, isImagePath, scrollToShow, slotCount, scrollToThird, shortSubject, SPLIT_BELOW, SPLIT_SIDE, splitShare, visibleRange } from './rows';
+import {
+  assignSlots,
+  imageBlobSpecs,
+  type RowSlot,
+  inIndexOrder,
+  isImagePath,
+  keepRowOnShrink,
+  scrollToShow,
+  slotCount,
+  scrollToThird,
+  shortSubject,
+  SPLIT_BELOW,
+  SPLIT_SIDE,
+  splitShare,
+  staysAboveDetails,
+  visibleRange,
+} from './rows';
 
 describe('rows', () => {
   it.each([
@@ -101,5 +117,45 @@ describe('splitShare', () => {
     expect(splitShare(300, 100, 400, SPLIT_BELOW)).toBe(0.5);
     expect(splitShare(100, 100, 400, SPLIT_BELOW)).toBe(0.2);
     expect(splitShare(900, 100, 400, SPLIT_SIDE)).toBe(0.78);
+  });
+});
+
+describe('keepRowOnShrink', () => {
+  it('moves a row the shorter view would hide just enough to show it whole', () => {
+    // Row 19 spans 684..720 in a 720-pixel view; the view shrinks to 360.
+    expect(keepRowOnShrink(19, 36, 0, 720, 360)).toBe(720 - 360);
+    // A banner takes 44 pixels off a view whose last row is the selected one.
+    expect(keepRowOnShrink(28, 36, 1044 - 400, 400, 378)).toBe(1044 - 378);
+    // A row cut at the bottom edge before is shown whole after.
+    expect(keepRowOnShrink(10, 36, 0, 370, 350)).toBe(396 - 350);
+  });
+
+  it('leaves the list alone when the row still shows, or did not show before', () => {
+    expect(keepRowOnShrink(3, 36, 0, 720, 360)).toBeNull();
+    expect(keepRowOnShrink(40, 36, 0, 720, 360)).toBeNull();
+    // Cut at the top edge, the row is left as it is: the view shrank at its bottom.
+    expect(keepRowOnShrink(2, 36, 100, 720, 360)).toBeNull();
+  });
+
+  it('acts only when the view got shorter, and after it was first measured', () => {
+    expect(keepRowOnShrink(19, 36, 0, 360, 720)).toBeNull();
+    expect(keepRowOnShrink(19, 36, 0, 720, 720)).toBeNull();
+    expect(keepRowOnShrink(19, 36, 0, 0, 360)).toBeNull();
+    expect(keepRowOnShrink(19, 36, 0, 720, 0)).toBeNull();
+  });
+
+  it('shows the top of a row taller than the view', () => {
+    expect(keepRowOnShrink(2, 36, 60, 200, 20)).toBe(72);
+    expect(keepRowOnShrink(2, 36, 72, 200, 20)).toBe(72);
+  });
+});
+
+describe('staysAboveDetails', () => {
+  it('tells whether a row still shows once the details take the lower part of the view', () => {
+    // A view from 100 to 900: at a share of 0.5 the list ends at 500, the splitter reaching 2 pixels over it.
+    expect(staysAboveDetails(498, 100, 800, 0.5)).toBe(true);
+    expect(staysAboveDetails(499, 100, 800, 0.5)).toBe(false);
+    expect(staysAboveDetails(700, 100, 800, 0.5)).toBe(false);
+    expect(staysAboveDetails(700, 100, 800, 0.8)).toBe(true);
   });
 });

@@ -92,6 +92,35 @@ export function scrollToThird(index: number, rowHeight: number, scrollTop: numbe
   return Math.max(0, top - viewport / 3);
 }
 
+/**
+ * The scrollTop that keeps a row in view after the list's viewport shrank from
+ * `before` to `after` pixels at its bottom edge (the details opened below it, a
+ * banner appeared above the views), or null when nothing needs to move. Only a
+ * row that showed, at least in part, and that the new bottom edge cuts off is
+ * kept: it moves up as little as it can to show in full.
+ */
+export function keepRowOnShrink(index: number, rowHeight: number, scrollTop: number, before: number, after: number): number | null {
+  if (before <= 0 || after <= 0 || after >= before) return null;
+  const top = index * rowHeight;
+  const bottom = top + rowHeight;
+  const showed = bottom > scrollTop && top < scrollTop + before;
+  if (!showed || bottom <= scrollTop + after) return null;
+  // A view lower than a row shows the row's top.
+  return rowHeight > after ? top : bottom - after;
+}
+
+/** How far the splitter between the list and the details reaches over the list's bottom edge. */
+export const SPLITTER_OVERLAP = 2;
+
+/**
+ * Whether a row whose bottom edge is at `rowBottom` (in the same coordinates as
+ * `viewTop`) still shows, where it is, once the details open below the list:
+ * the list then keeps `share` of the view's height.
+ */
+export function staysAboveDetails(rowBottom: number, viewTop: number, viewHeight: number, share: number): boolean {
+  return rowBottom <= viewTop + share * viewHeight - SPLITTER_OVERLAP;
+}
+
 /** A subject cut for a menu header. */
 export function shortSubject(subject: string): string {
   return subject.length > 42 ? `${subject.slice(0, 40)}\u2026` : subject;

@@ -7,6 +7,20 @@ import { dropMenuItems } from './ref-menus';
 /** A press becomes a drag after the pointer moved this far. */
 export const DRAG_THRESHOLD = 6;
 
+/** Removes any text selection from the page. */
+function clearTextSelection(selection: Selection | null = window.getSelection()): void {
+  if (selection && selection.rangeCount > 0 && !selection.isCollapsed) selection.removeAllRanges();
+}
+
+/**
+ * A press on a branch never selects text: the pointer would otherwise select a
+ * character or two of the name on its way past the drag threshold, before the
+ * drag suspends text selection, and that selection would outlive the drag.
+ */
+function refuseSelection(event: Event): void {
+  event.preventDefault();
+}
+
 /** The one drag of a branch onto another, from a sidebar row or a history badge. */
 class BranchDrag {
   source = $state<BranchInfo | null>(null);
@@ -33,6 +47,7 @@ class BranchDrag {
         this.source = branch;
         this.active = true;
         document.body.classList.add('branch-dragging');
+        clearTextSelection();
       }
       this.x = e.clientX;
       this.y = e.clientY;
@@ -50,6 +65,7 @@ class BranchDrag {
       const swallow = (c: MouseEvent) => {
         c.stopPropagation();
         c.preventDefault();
+        clearTextSelection();
       };
       window.addEventListener('click', swallow, { capture: true, once: true });
       setTimeout(() => window.removeEventListener('click', swallow, { capture: true }), 0);
@@ -59,11 +75,14 @@ class BranchDrag {
     const key = (e: KeyboardEvent) => {
       if (e.key === 'Escape' && this.active) this.#end();
     };
+    // Text selection starts on the mouse press that follows this pointer press.
+    document.addEventListener('selectstart', refuseSelection, { capture: true });
     window.addEventListener('pointermove', move);
     window.addEventListener('pointerup', up);
     window.addEventListener('pointercancel', cancel);
     window.addEventListener('keydown', key);
     this.#cleanup = () => {
+      document.removeEventListener('selectstart', refuseSelection, { capture: true });
       window.removeEventListener('pointermove', move);
       window.removeEventListener('pointerup', up);
       window.removeEventListener('pointercancel', cancel);
@@ -74,6 +93,7 @@ class BranchDrag {
   #end(): void {
     this.#cleanup?.();
     this.#cleanup = null;
+    if (this.active) clearTextSelection();
     this.source = null;
     this.target = null;
     this.active = false;
