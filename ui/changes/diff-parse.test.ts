@@ -97,6 +97,18 @@ describe('reading in slices', () => {
     whole.extend(lineListOf(lines), true);
     const partners = (builder: SplitRowBuilder) => lines.map((_, i) => builder.partnerOf(i));
     expect(partners(whole)).toEqual([-1, 3, 4, 1, 2, -1, -1, 8, 7, -1, -1, -1]);
+    // A run cut by the slice shows its deleted lines, then the added ones known so far.
+    const cut = new SplitRowBuilder();
+    cut.extend(lineListOf(lines.slice(0, 3)), false);
+    expect(cut.rows.slice(1)).toEqual([
+      { kind: 'pair', left: 1, right: null },
+      { kind: 'pair', left: 2, right: null },
+    ]);
+    cut.extend(lineListOf(lines.slice(0, 4)), false);
+    expect(cut.rows.slice(1)).toEqual([
+      { kind: 'pair', left: 1, right: 3 },
+      { kind: 'pair', left: 2, right: null },
+    ]);
     for (let first = 0; first <= lines.length; first++) {
       for (let second = first; second <= lines.length; second++) {
         const builder = new SplitRowBuilder();

@@ -135,8 +135,10 @@ export class SplitRowBuilder {
   #next = 0;
   /** How far the scan of the run at `#next` got, when it waits for more lines. */
   #resume: { addStart: number | null; end: number } | null = null;
+  /** The first row of that run, whose rows are built again when more lines come. */
+  #openRows: number | null = null;
 
-  /** The first line whose rows wait for more lines. */
+  /** The first line whose rows may still change as more lines come. */
   get waitingFrom(): number {
     return this.#next;
   }
@@ -170,13 +172,18 @@ export class SplitRowBuilder {
 
   /**
    * Adds the rows of the lines read since the last call. Unless `complete`, a run
-   * of changes reaching the last line waits, as more of it may follow.
+   * of changes reaching the last line may go on: its rows so far are shown (the
+   * deleted lines beside the added ones known yet) and built again next time.
    */
   extend(lines: Pick<LineList, 'length' | 'kind'>, complete: boolean): void {
     if (this.#partners.length < lines.length) {
       const partners = new Int32Array(Math.max(lines.length, 2 * this.#partners.length)).fill(-1);
       partners.set(this.#partners);
       this.#partners = partners;
+    }
+    if (this.#openRows !== null) {
+      this.length = this.#openRows;
+      this.#openRows = null;
     }
     let i = this.#next;
     while (i < lines.length) {
@@ -199,28 +206,26 @@ export class SplitRowBuilder {
       let addStart = resume?.addStart ?? null;
       if (addStart === null) {
         while (end < lines.length && lines.kind(end) === 'del') end++;
-        if (end === lines.length && !complete) {
-          this.#resume = { addStart: null, end };
-          break;
-        }
-        addStart = end;
+        if (end < lines.length || complete) addStart = end;
       }
-      while (end < lines.length && lines.kind(end) === 'add') end++;
-      if (end === lines.length && !complete) {
+      if (addStart !== null) while (end < lines.length && lines.kind(end) === 'add') end++;
+      const open = end === lines.length && !complete;
+      if (open) {
         this.#resume = { addStart, end };
-        break;
+        this.#openRows = this.length;
       }
-      const dels = addStart - delStart;
-      const adds = end - addStart;
+      const dels = (addStart ?? end) - delStart;
+      const adds = addStart === null ? 0 : end - addStart;
       for (let k = 0; k < Math.max(dels, adds); k++) {
         const left = k < dels ? delStart + k : NO_LINE;
-        const right = k < adds ? addStart + k : NO_LINE;
+        const right = k < adds ? addStart! + k : NO_LINE;
         this.#push(left, right);
         if (left !== NO_LINE && right !== NO_LINE) {
           this.#partners[left] = right;
           this.#partners[right] = left;
         }
       }
+      if (open) break;
       i = end;
     }
     this.#next = i;
