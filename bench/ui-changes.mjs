@@ -11,43 +11,16 @@
 // The benchmark works on a copy of the repository, which the commit changes.
 //
 //   TARN_BENCH_CHANGES_REPO=build/bench-changes-repo node bench/ui-changes.mjs
-import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
+import { join } from 'node:path';
+import { launchChromium, median, ROOT, serveTarn, startProfile } from './support/browser-bench.mjs';
 
-const ROOT = resolve(import.meta.dirname, '..');
-const TARN = process.env.TARN_BINARY ?? join(ROOT, 'build/cmake/tarn');
 const SOURCE = realpathSync(process.env.TARN_BENCH_CHANGES_REPO ?? join(ROOT, 'build/bench-changes-repo'));
-const CHROMIUM = process.env.TARN_CHROMIUM ?? '/usr/bin/chromium';
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 15);
 const FILES = 5000;
 const LIMIT = 1.3;
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-
-async function serve(folder) {
-  const child = spawn(TARN, ['serve', '--port', '0', folder], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const address = await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`tarn serve exited with ${code}`)));
-    createInterface({ input: child.stdout }).once('line', done);
-  });
-  return {
-    address,
-    stop: () =>
-      new Promise((done) => {
-        if (child.exitCode !== null) return done();
-        child.once('exit', done);
-        child.kill('SIGTERM');
-      }),
-  };
-}
 
 // Runs in the page before its own scripts: wraps the shell the page installs, counting its calls
 // and, during a measured refresh, watching its four reads so that the first frame after the last
@@ -145,32 +118,11 @@ const sectionCount = (page, id) =>
 // in a browser's developer tools.
 const PROFILE = process.env.TARN_BENCH_PROFILE;
 
-async function startProfile(page) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Profiler.enable');
-  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
-  await cdp.send('Profiler.start');
-  return {
-    async stop() {
-      const { profile } = await cdp.send('Profiler.stop');
-      writeFileSync(PROFILE, JSON.stringify(profile));
-      await cdp.detach();
-    },
-  };
-}
-
 async function measure(repo) {
-  const tarn = await serve(repo);
-  const profile = mkdtempSync(join(tmpdir(), 'tarn-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    viewport: { width: 1360, height: 860 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const tarn = await serveTarn(repo);
+  const chromium = await launchChromium();
   try {
-    const page = await context.newPage();
+    const page = await chromium.context.newPage();
     await page.addInitScript(instrument, repo);
     await page.goto(tarn.address);
     await page.getByTestId('commit-row').first().waitFor({ timeout: 60_000 });
@@ -186,7 +138,7 @@ async function measure(repo) {
       const status = await page.evaluate(() => window.__bench.statusAlone());
       if (status.count !== FILES) throw new Error(`get_status gave ${status.count} entries, not ${FILES}`);
       await page.evaluate(() => window.__bench.idle());
-      const profiling = PROFILE && round === ROUNDS - 1 ? await startProfile(page) : null;
+      const profiling = PROFILE && round === ROUNDS - 1 ? await startProfile(page, PROFILE, 100) : null;
       const refresh = await page.evaluate(() => window.__bench.refresh());
       if (profiling) await profiling.stop();
       if ((await sectionCount(page, 'changes')) !== String(FILES)) throw new Error('The lists lost files in a refresh');
@@ -210,8 +162,7 @@ async function measure(repo) {
     const committed = { stage: (await calls('stage_files')) - staged.stage, commit: await calls('commit') };
     return { refresh: median(refreshes), afterReads: median(afterReads), alone: median(alone), rows, stageAll, unstageAll, commit, staged, committed };
   } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     await tarn.stop();
   }
 }

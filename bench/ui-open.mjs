@@ -11,56 +11,18 @@
 //
 //   TARN_BENCH_REPO=build/bench-repo node bench/ui-open.mjs
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { basename, join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
+import { basename, join } from 'node:path';
+import { launchChromium, median, ROOT, serveTarn, sleep, startProfile, TARN, waitFor } from './support/browser-bench.mjs';
 
-const ROOT = resolve(import.meta.dirname, '..');
-const TARN = process.env.TARN_BINARY ?? join(ROOT, 'build/cmake/tarn');
 const REPO = realpathSync(process.env.TARN_BENCH_REPO ?? join(ROOT, 'build/bench-repo'));
-const CHROMIUM = process.env.TARN_CHROMIUM ?? '/usr/bin/chromium';
 const WEBDRIVER = process.env.TARN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 9);
 const LIMIT = 1.3;
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  const m = s.length >> 1;
-  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
-};
-
-async function waitFor(what, probe, timeoutMs = 60_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe().catch(() => undefined);
-    if (value !== undefined) return value;
-    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
 // ---- 1. Chromium against tarn serve ----------------------------------------------------
-
-async function serve() {
-  const child = spawn(TARN, ['serve', '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const address = await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`tarn serve exited with ${code}`)));
-    createInterface({ input: child.stdout }).once('line', done);
-  });
-  return {
-    address,
-    stop: () =>
-      new Promise((done) => {
-        if (child.exitCode !== null) return done();
-        child.once('exit', done);
-        child.kill('SIGTERM');
-      }),
-  };
-}
 
 // Runs in the page before its own scripts. The shell the page installs is wrapped: the folder
 // picker answers the bench repository at once and marks the start of the `open` call it leads
@@ -140,32 +102,11 @@ function instrument(repo) {
 // in a browser's developer tools.
 const PROFILE = process.env.TARN_BENCH_PROFILE;
 
-async function startProfile(page) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Profiler.enable');
-  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-  await cdp.send('Profiler.start');
-  return {
-    async stop() {
-      const { profile } = await cdp.send('Profiler.stop');
-      writeFileSync(PROFILE, JSON.stringify(profile));
-      await cdp.detach();
-    },
-  };
-}
-
 async function measureOpen() {
-  const tarn = await serve();
-  const profile = mkdtempSync(join(tmpdir(), 'tarn-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    viewport: { width: 1360, height: 860 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const tarn = await serveTarn();
+  const chromium = await launchChromium();
   try {
-    const page = await context.newPage();
+    const page = await chromium.context.newPage();
     await page.addInitScript(instrument, REPO);
     await page.goto(tarn.address);
     const opens = [];
@@ -174,7 +115,7 @@ async function measureOpen() {
     for (let round = -1; round < ROUNDS; round++) {
       const alone = await page.evaluate(() => window.__bench.readsAlone());
       await page.evaluate(() => window.__bench.nextOpen());
-      const profiling = PROFILE && round === ROUNDS - 1 ? await startProfile(page) : null;
+      const profiling = PROFILE && round === ROUNDS - 1 ? await startProfile(page, PROFILE, 200) : null;
       await page.getByRole('button', { name: 'Open repository' }).first().click();
       const opened = await page.evaluate(() => window.__bench.opened);
       if (profiling) await profiling.stop();
@@ -197,8 +138,7 @@ async function measureOpen() {
       parts: { openRepo: part('openRepo'), reads: part('reads'), afterReads: part('afterReads') },
     };
   } finally {
-    await context.close();
-    rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
     await tarn.stop();
   }
 }

@@ -35,6 +35,14 @@ npm run --silent bench:ui
 # window's memory with it open; in an X server of its own.
 TARN_BINARY=$PWD/$build/cmake/tarn scripts/with-desktop-session.sh node bench/ui-open.mjs
 
+# A cold navigation to a small repository's first painted History row (ratio against the page's
+# load and the core calls behind that History); the script makes its repository itself.
+TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-first-row.mjs
+
 # The Changes view over 5,000 changed files: a refresh to the painted lists (ratio against
 # `get_status` alone), and staging all and committing as one call each.
 TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-changes.mjs
+
+# Long diffs in the diff viewer: the first screen of a 10,000- and a 100,000-line diff against a
+# 100-line one, and the longest frame while the rest is read and while scrolling through it.
+node bench/ui-big-diff.mjs
