@@ -125,7 +125,8 @@ export class DiffViewState {
         if (this.complete) void this.#highlight(request).then(done);
         else setTimeout(slice);
       };
-      setTimeout(slice);
+      // The first screen is painted before the rest is read.
+      void afterPaint().then(slice);
     });
   }
 

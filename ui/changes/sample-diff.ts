@@ -8,5 +8,7 @@ export function rewriteDiff(lineCount: number, path = 'src/generated.ts'): strin
   const out = [`diff --git a/${path} b/${path}`, `--- a/${path}`, `+++ b/${path}`, `@@ -1,${lineCount} +1,${lineCount} @@`];
   for (let n = 1; n <= lineCount; n++) out.push(`-${line(n, 'entry')}`);
   for (let n = 1; n <= lineCount; n++) out.push(`+${line(n, 'record')}`);
-  return out.join('\n') + '\n';
+  // Joined with the last line feed in one go: a flat text, as a diff read from the core is.
+  out.push('');
+  return out.join('\n');
 }
