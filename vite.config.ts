@@ -6,10 +6,41 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-// The policy the core serves the page with; `vite preview` uses it too so a
-// local look at the build catches anything the policy would block.
-export const CONTENT_SECURITY_POLICY =
-  "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:";
+// The policy the core serves the page with, from the one file that holds it; `vite preview`
+// sends it too, so a local look at the build catches anything the policy would block.
+export const CONTENT_SECURITY_POLICY = readFileSync(
+  fileURLToPath(new URL('./core/faces/page_policy.txt', import.meta.url)),
+  'utf8',
+).trim();
+
+/**
+ * The same policy as the page's own <meta> element, which also holds where no header is sent (the
+ * development server). A <meta> policy cannot say who may frame the page, and cannot know the
+ * port of `tarn serve`'s WebSocket: it lets the page reach loopback WebSockets on any port, and the
+ * header `tarn serve` sends narrows that to its own.
+ */
+export function metaPolicy(policy: string): string {
+  return policy
+    .split(';')
+    .map((directive) => directive.trim())
+    .filter((directive) => directive !== '' && !directive.startsWith('frame-ancestors '))
+    .map((directive) => (directive.startsWith('connect-src ') ? `${directive} ws://127.0.0.1:* ws://localhost:*` : directive))
+    .join('; ');
+}
+
+// What ui/index.html holds where the policy goes.
+const POLICY_MARK = 'content="%PAGE_POLICY%"';
+
+/** Writes the policy into the page's <meta> element; a page without the element is left alone. */
+function pagePolicy(): Plugin {
+  return {
+    name: 'tarn-page-policy',
+    transformIndexHtml: {
+      order: 'pre',
+      handler: (html) => html.replace(POLICY_MARK, `content="${metaPolicy(CONTENT_SECURITY_POLICY)}"`),
+    },
+  };
+}
 
 // Text files the core may send compressed; fonts and images are compressed already.
 const COMPRESSIBLE = /\.(html|js|mjs|css|svg|json|map|txt)$/;
@@ -50,7 +81,11 @@ export default defineConfig({
   // and from http://127.0.0.1:PORT/.
   base: './',
   // The Vite root is ui/, so the Svelte config at the repository root is named here.
-  plugins: [svelte({ configFile: fileURLToPath(new URL('./svelte.config.js', import.meta.url)) }), precompress()],
+  plugins: [
+    svelte({ configFile: fileURLToPath(new URL('./svelte.config.js', import.meta.url)) }),
+    pagePolicy(),
+    precompress(),
+  ],
   build: {
     outDir: fileURLToPath(new URL('./build/ui-dist', import.meta.url)),
     emptyOutDir: true,

@@ -41,8 +41,12 @@ constexpr const char* kNulInPath = "invalid value: a path holding a NUL characte
 
 }  // namespace
 
-ArgReader::ArgReader(const std::string& command, const nlohmann::json& args) : command_(command), args_(args) {
+ArgReader::ArgReader(const std::string& command, const nlohmann::json& args, const std::vector<std::string>& repeated_key)
+    : command_(command), args_(args) {
   if (!args_.is_object()) error_ = "Invalid arguments for command `" + command_ + "`: expected a JSON object";
+  // Named after the argument that holds it, as any other fault of that argument.
+  else if (!repeated_key.empty())
+    fail(repeated_key.front().c_str(), "duplicate field `" + repeated_key.back() + "`");
 }
 
 void ArgReader::fail(const char* key, const std::string& fault) {

@@ -13,7 +13,9 @@ namespace tarn {
 // refuses the call afterwards without running anything.
 class ArgReader {
  public:
-  ArgReader(const std::string& command, const nlohmann::json& args);
+  // `repeated_key`: the first key the call's text gave twice within `args`, as the keys from
+  // `args` down to it; it is the reader's first fault.
+  ArgReader(const std::string& command, const nlohmann::json& args, const std::vector<std::string>& repeated_key = {});
 
   std::string string(const char* key);
   std::optional<std::string> optional_string(const char* key);  // null or missing -> nullopt

@@ -32,12 +32,17 @@ Outcome run_guarded(const CommandBody& body, unsigned long long id) {
 }  // namespace
 
 void Dispatcher::dispatch(const std::string& name, const nlohmann::json& args, OutcomeCallback done) const {
+  dispatch(CommandCall{name, args, {}}, std::move(done));
+}
+
+void Dispatcher::dispatch(const CommandCall& call, OutcomeCallback done) const {
+  const std::string& name = call.name;
   auto it = handlers_.find(name);
   if (it == handlers_.end()) {
     done(Outcome::failure("Unknown command: " + name));
     return;
   }
-  ArgReader reader(name, args);
+  ArgReader reader(name, call.args, call.repeated_key);
   CommandBody body;
   try {
     body = it->second(reader);
@@ -54,9 +59,13 @@ void Dispatcher::dispatch(const std::string& name, const nlohmann::json& args, O
 }
 
 Outcome Dispatcher::call(const std::string& name, const nlohmann::json& args) const {
+  return call(CommandCall{name, args, {}});
+}
+
+Outcome Dispatcher::call(const CommandCall& call) const {
   auto promise = std::make_shared<std::promise<Outcome>>();
   auto future = promise->get_future();
-  dispatch(name, args, [promise](Outcome o) { promise->set_value(std::move(o)); });
+  dispatch(call, [promise](Outcome o) { promise->set_value(std::move(o)); });
   return future.get();
 }
 

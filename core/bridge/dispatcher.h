@@ -19,6 +19,15 @@ using CommandBody = std::function<Outcome()>;
 using CommandHandler = std::function<CommandBody(ArgReader&)>;
 using OutcomeCallback = std::function<void(Outcome)>;
 
+// One call as a face read it from the page's text.
+struct CommandCall {
+  std::string name;
+  nlohmann::json args = nlohmann::json::object();
+  // The first key the text gave twice within the arguments, as the keys from the argument
+  // object down to it (see read_json); such a call is refused as an argument fault.
+  std::vector<std::string> repeated_key;
+};
+
 // The one table from command name to handler, shared by every face of the program.
 class Dispatcher {
  public:
@@ -29,9 +38,11 @@ class Dispatcher {
   // Decodes on the calling thread, runs the body on a worker of its own and reports the
   // outcome from that worker. Refusals (unknown name, bad arguments) are reported at once.
   void dispatch(const std::string& name, const nlohmann::json& args, OutcomeCallback done) const;
+  void dispatch(const CommandCall& call, OutcomeCallback done) const;
 
   // Blocking form for scripts and tests: dispatches and waits for the outcome.
   Outcome call(const std::string& name, const nlohmann::json& args) const;
+  Outcome call(const CommandCall& call) const;
 
  private:
   std::map<std::string, CommandHandler> handlers_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "bridge/launch_key.h"
+#include "bridge/call_text.h"
 #include "bridge/loopback_host.h"
 #include "bridge/websocket_frames.h"
 #include "platform/loopback_socket.h"
@@ -32,10 +32,6 @@ constexpr const char* kRefusedKey = "The channel was refused: it did not carry t
 constexpr const char* kKeyTooLate = "The channel was refused: it did not send this launch's key in time.";
 
 using platform::Clock;
-
-std::string dump(const nlohmann::ordered_json& v) {
-  return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
 
 bool send_text(platform::ServedConnection& connection, std::string_view text) {
   return connection.send(ws::encode_server_frame(ws::Opcode::text, text));
@@ -136,33 +132,26 @@ void SocketChannel::serve(const Connection& connection) {
 }
 
 bool SocketChannel::handle_message(const Connection& connection, std::string_view text, bool& ready) {
-  const auto message = nlohmann::json::parse(text, nullptr, false);
+  const auto message = read_json(text);
   if (!ready) {
-    const bool keyed = message.is_object() && message.contains("key") && message["key"].is_string() &&
-                       keys_match(rules_.key, message["key"].get<std::string>());
-    if (!keyed) return false;
+    if (!message || !carries_launch_key(*message, rules_.key)) return false;
     ready = true;
     connection->keep();
     send_text(*connection, R"({"ready":true})");
     return true;
   }
-  const nlohmann::json id = message.is_object() && message.contains("id") && message["id"].is_number_integer()
-                                ? message["id"]
-                                : nlohmann::json();
-  const auto args = message.is_object() ? message.find("args") : message.end();
-  const bool well_formed = !id.is_null() && message.contains("cmd") && message["cmd"].is_string() &&
-                           (args == message.end() || args->is_object());
-  if (!well_formed) {
-    send_text(*connection, dump(nlohmann::ordered_json{{"id", id}, {"ok", false}, {"error", kMalformed}}));
+  // The call's id; one given twice names no one call.
+  nlohmann::json id;
+  if (message && message->value.is_object() && message->repeated_key != std::vector<std::string>{"id"}) {
+    const auto given = message->value.find("id");
+    if (given != message->value.end() && given->is_number_integer()) id = *given;
+  }
+  const auto call = message ? read_command_call(*message) : std::nullopt;
+  if (!call || id.is_null()) {
+    send_text(*connection, answer_text(id, Outcome::failure(kMalformed)));
     return true;
   }
-  const std::string head = "{\"id\":" + dump(id);
-  dispatcher_.dispatch(message["cmd"].get<std::string>(), args == message.end() ? nlohmann::json::object() : *args,
-                       [connection, head](Outcome outcome) {
-                         // Spliced as text, as the HTTP answers are: a long answer is not parsed again.
-                         send_text(*connection, head + (outcome.ok ? ",\"ok\":true,\"value\":" : ",\"ok\":false,\"error\":") +
-                                                    outcome.dump() + "}");
-                       });
+  dispatcher_.dispatch(*call, [connection, id](Outcome outcome) { send_text(*connection, answer_text(id, outcome)); });
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bridge/call_text.h"
 #include "bridge/dispatcher.h"
 #include "faces/faces.h"
 
@@ -12,17 +13,20 @@ int run_call_face(const std::vector<std::string>& args) {
     std::fprintf(stderr, "Usage: tarn call <command> [json-object]\n");
     return 2;
   }
-  nlohmann::json arguments = nlohmann::json::object();
+  CommandCall call;
+  call.name = args[0];
   if (args.size() == 2) {
-    arguments = nlohmann::json::parse(args[1], nullptr, false);
-    if (arguments.is_discarded() || !arguments.is_object()) {
+    auto arguments = read_json(args[1]);
+    if (!arguments || !arguments->value.is_object()) {
       std::fprintf(stderr, "tarn call: the arguments must be one JSON object, such as '{\"path\":\"/src/app\"}'.\n");
       return 2;
     }
+    call.args = std::move(arguments->value);
+    call.repeated_key = std::move(arguments->repeated_key);
   }
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
-  const Outcome outcome = dispatcher.call(args[0], arguments);
+  const Outcome outcome = dispatcher.call(call);
   std::cout << outcome.dump() << std::endl;
   // Leave at once: a finished worker may still be unwinding, and there is nothing to tidy up.
   std::cout.flush();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app_identity.h"
+#include "bridge/call_text.h"
 #include "bridge/dispatcher.h"
 #include "bridge/launch_key.h"
 #include "bridge/loopback_host.h"
@@ -23,8 +24,6 @@ namespace tarn {
 namespace {
 
 constexpr const char* kJson = "application/json";
-
-std::string dump(const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -73,7 +72,7 @@ thread_local bool end_after_answer = false;
 
 void refuse(httplib::Response& res, int status, const std::string& sentence) {
   res.status = status;
-  res.set_content(dump(sentence), kJson);
+  res.set_content(dump_json(sentence), kJson);
 }
 
 // Why a request is refused, from its headers alone.
@@ -123,12 +122,14 @@ class ConnectionStream final : public httplib::Stream {
   // Starts reading the next request.
   void next_request() {
     in_head_ = true;
-    head_bytes_ = 0;
+    head_.clear();
     head_tail_ = 0;
     deadline_ = Clock::now() + kIdleWait;
     connection_.mark_spare();
   }
   bool failed() const { return failed_; }
+  // The head of the current request, byte for byte as the client sent it.
+  std::string_view head() const { return head_; }
 
   // Reads wait themselves, within the limits above.
   bool is_readable() const override { return !failed_; }
@@ -158,7 +159,8 @@ class ConnectionStream final : public httplib::Stream {
     while (n < size && at_ < buffered_.size() && in_head_) {
       const char c = buffered_[at_++];
       ptr[n++] = c;
-      if (head_bytes_++ == 0) deadline_ = Clock::now() + kHeadWait;
+      if (head_.empty()) deadline_ = Clock::now() + kHeadWait;
+      head_.push_back(c);
       // A blank line after a line's end, however that line ended: "\n\r\n".
       head_tail_ = c == '\n' ? (head_tail_ == 2 ? 3 : 1) : c == '\r' && head_tail_ == 1 ? 2 : 0;
       if (head_tail_ == 3) {
@@ -166,7 +168,7 @@ class ConnectionStream final : public httplib::Stream {
         connection_.keep();
       }
     }
-    if (in_head_ && head_bytes_ > kMaxHeadBytes) {
+    if (in_head_ && head_.size() > kMaxHeadBytes) {
       failed_ = true;
       return -1;
     }
@@ -193,11 +195,14 @@ class ConnectionStream final : public httplib::Stream {
   std::string buffered_;
   size_t at_ = 0;
   bool in_head_ = true;
-  size_t head_bytes_ = 0;
+  std::string head_;
   int head_tail_ = 0;  // how much of "\n\r\n" the head has just had
   Clock::time_point deadline_;
   bool failed_ = false;
 };
+
+// The connection whose request this thread is answering, for what cpp-httplib does not keep.
+thread_local const ConnectionStream* answering = nullptr;
 
 // cpp-httplib's routing and answers on this program's own connections: its listener has a
 // backlog of five and stops for good on most accept errors, and its pool leaves a request
@@ -210,7 +215,9 @@ class BridgeServer : public httplib::Server {
       stream.next_request();
       end_after_answer = false;
       bool client_closes = false;
+      answering = &stream;
       const bool answered = process_request(stream, false, client_closes, nullptr);
+      answering = nullptr;
       if (end_after_answer) {
         connection.mark_spare();
         connection.finish(Clock::now() + kClosingWait);
@@ -287,7 +294,7 @@ int run_serve_face(const std::vector<std::string>& args) {
     if (req.method == "GET" || req.method == "HEAD") return std::nullopt;
     if (req.method != "POST") return Refusal{405, "Only GET and POST requests are served."};
     if (req.path != "/api/invoke" && req.path != "/api/shell") return Refusal{404, "Not found"};
-    if (!keys_match(key, req.get_header_value("X-Tarn-Key")))
+    if (!answering || !head_carries_launch_key(answering->head(), key))
       return Refusal{403, "The call was refused: it did not carry this launch's key."};
     // Other sites' pages may send text without asking first; JSON they may not.
     if (!is_json_type(req.get_header_value("Content-Type")))
@@ -319,29 +326,26 @@ int run_serve_face(const std::vector<std::string>& args) {
   });
 
   server.Post("/api/invoke", [&](const httplib::Request& req, httplib::Response& res) {
-    auto body = nlohmann::json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object() || !body.contains("cmd") || !body["cmd"].is_string()) {
+    const auto message = read_json(req.body);
+    const auto call = message ? read_command_call(*message) : std::nullopt;
+    if (!call) {
       refuse(res, 400, "The call was malformed: expected {\"cmd\": name, \"args\": object}.");
       return;
     }
-    const auto args_it = body.find("args");
-    const nlohmann::json call_args = args_it == body.end() ? nlohmann::json::object() : *args_it;
-    const Outcome outcome = dispatcher.call(body["cmd"].get<std::string>(), call_args);
-    // Spliced as text: a long answer is not parsed and written again.
-    const std::string answer =
-        std::string(outcome.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":") + outcome.dump() + "}";
-    res.set_content(answer, kJson);
+    res.set_content(answer_text(dispatcher.call(*call)), kJson);
   });
 
   server.Post("/api/shell", [&](const httplib::Request& req, httplib::Response& res) {
     auto body = nlohmann::json::parse(req.body, nullptr, false);
     const std::string op = body.is_object() && body.contains("op") && body["op"].is_string() ? body["op"].get<std::string>() : "";
     if (op == "channel") {
-      res.set_content(dump({{"ok", true}, {"value", channel_port > 0 ? nlohmann::json({{"port", channel_port}}) : nlohmann::json()}}), kJson);
+      const auto value = channel_port > 0 ? nlohmann::ordered_json({{"port", channel_port}}) : nlohmann::ordered_json();
+      res.set_content(answer_text(Outcome::success(value)), kJson);
       return;
     }
     if (op == "startFolder") {
-      res.set_content(dump({{"ok", true}, {"value", options->start_folder ? nlohmann::json(*options->start_folder) : nlohmann::json()}}), kJson);
+      const auto& folder = options->start_folder;
+      res.set_content(answer_text(Outcome::success(folder ? nlohmann::ordered_json(*folder) : nlohmann::ordered_json())), kJson);
       return;
     }
     refuse(res, 400, "Unknown shell operation: " + op);

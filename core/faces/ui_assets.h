@@ -3,6 +3,10 @@
 #include <optional>
 #include <string_view>
 
+// kContentSecurityPolicy, the policy every page of the program is served with: only its own
+// origin. Generated from page_policy.txt.
+#include "faces/page_policy.h"
+
 namespace tarn {
 
 struct UiAsset {
@@ -62,11 +66,5 @@ inline UiAssetForm choose_ui_asset_form(const UiAsset& asset, std::string_view a
   if (!asset.gzip.empty() && accepts_encoding(accept_encoding, "gzip")) return {asset.gzip, "gzip"};
   return {asset.bytes, {}};
 }
-
-// The policy every page of the program is served with: only its own origin.
-inline constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
-    "font-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'; "
-    "form-action 'none'";
 
 }  // namespace tarn

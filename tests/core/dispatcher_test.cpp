@@ -61,6 +61,18 @@ TEST(Dispatcher, ArgumentFaultsNameTheKeyAndCommandAndRunNothing) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(Dispatcher, AKeyTheCallsTextGaveTwiceIsTheFaultOfTheArgumentHoldingItAndRunsNothing) {
+  int runs = 0;
+  auto d = sample_dispatcher(&runs);
+  CommandCall call{"get_log", {{"path", "/tmp"}, {"limit", 5}}, {"limit"}};
+  EXPECT_EQ(d.call(call).value, "Invalid argument `limit` for command `get_log`: duplicate field `limit`");
+  call.repeated_key = {"path", "inner", "field"};
+  EXPECT_EQ(d.call(call).value, "Invalid argument `path` for command `get_log`: duplicate field `field`");
+  call.name = "no_such_thing";
+  EXPECT_EQ(d.call(call).value, "Unknown command: no_such_thing");
+  EXPECT_EQ(runs, 0);
+}
+
 TEST(Dispatcher, ListsOptionalsAndBooleans) {
   int runs = 0;
   auto d = sample_dispatcher(&runs);

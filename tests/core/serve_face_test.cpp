@@ -35,6 +35,13 @@ using test::status_line;
 const std::string kNoKey = R"("The call was refused: it did not carry this launch's key.")";
 const std::string kVersionCall = R"({"cmd":"app_version"})";
 
+// Every byte as "%" and two hex digits.
+std::string percent_encoded(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) out += "%" + std::string(1, "0123456789ABCDEF"[c >> 4]) + "0123456789ABCDEF"[c & 15];
+  return out;
+}
+
 TEST(ServeFace, RefusesCallsFromTheirHeadersAlone) {
   ServedTarn tarn;
   ASSERT_EQ(tarn.failure(), "");
@@ -56,6 +63,10 @@ TEST(ServeFace, RefusesCallsFromTheirHeadersAlone) {
        "403", kNoKey},
       {"a wrong key", "POST /api/invoke HTTP/1.1\r\n" + host + "X-Tarn-Key: " + std::string(20, 'x') + "\r\n" + json + huge,
        "403", kNoKey},
+      {"the key percent-encoded", "POST /api/invoke HTTP/1.1\r\n" + host + "X-Tarn-Key: " + percent_encoded(tarn.key()) + "\r\n" +
+                                      json + huge,
+       "403", kNoKey},
+      {"the key given twice", "POST /api/invoke HTTP/1.1\r\n" + host + key + key + json + huge, "403", kNoKey},
       {"a shell operation without a key", "POST /api/shell HTTP/1.1\r\n" + host + json + huge, "403", kNoKey},
       {"keyed, as text", "POST /api/invoke HTTP/1.1\r\n" + host + key + "Content-Type: text/plain\r\n" + huge, "415", not_json},
       {"keyed, without a type", "POST /api/invoke HTTP/1.1\r\n" + host + key + huge, "415", not_json},
@@ -176,15 +187,42 @@ TEST(ServeFace, AHeadSentALineAtATimeIsCutOffAtItsDeadline) {
 }
 
 // A keyed call over the bridge's WebSocket, as the page makes it; its answer, or what came instead.
-std::string channel_call(const ServedTarn& tarn, int channel_port) {
+std::string channel_call(const ServedTarn& tarn, int channel_port, const std::string& call = R"({"id":1,"cmd":"app_version"})") {
   test::WebSocketClient client(channel_port, 20'000);
   const std::string opened = client.open("127.0.0.1:" + std::to_string(channel_port), "http://" + tarn.host());
   if (!opened.starts_with("HTTP/1.1 101")) return opened;
   client.send_text(nlohmann::json{{"key", tarn.key()}}.dump());
   const std::string ready = client.next_text();
   if (ready != R"({"ready":true})") return ready;
-  client.send_text(R"({"id":1,"cmd":"app_version"})");
+  client.send_text(call);
   return client.next_text();
+}
+
+// JSON lets an object give a key twice; the bridge does not let the last one win.
+TEST(ServeFace, AKeyGivenTwiceInTheArgumentsRefusesTheCallOverEitherTransport) {
+  ServedTarn tarn;
+  ASSERT_EQ(tarn.failure(), "");
+  const int channel_port = tarn.channel_port();
+  ASSERT_GT(channel_port, 0);
+  struct Case {
+    std::string call;    // without its braces
+    std::string answer;  // after the id, without the closing brace
+  };
+  const std::vector<Case> cases = {
+      {R"("cmd":"ai_list_models","args":{"config":{"provider":"none"}})", R"("ok":true,"value":[])"},
+      {R"("cmd":"ai_list_models","args":{"config":{"provider":"none","provider":"none"}})",
+       R"("ok":false,"error":"Invalid argument `config` for command `ai_list_models`: duplicate field `provider`")"},
+      {R"("cmd":"ai_complete","args":{"config":{"provider":"none","model":"a","model":"b"},"system":"","messages":[]})",
+       R"("ok":false,"error":"Invalid argument `config` for command `ai_complete`: duplicate field `model`")"},
+      {R"("cmd":"open_repo","args":{"path":"/a","path":"/b"})",
+       R"("ok":false,"error":"Invalid argument `path` for command `open_repo`: duplicate field `path`")"},
+  };
+  for (const auto& c : cases) {
+    RawConnection connection(tarn.port());
+    connection.send(keyed_call(tarn, "{" + c.call + "}"));
+    EXPECT_EQ(answer_body(connection.read_to_end()), "{" + c.answer + "}") << c.call;
+    EXPECT_EQ(channel_call(tarn, channel_port, R"({"id":1,)" + c.call + "}"), R"({"id":1,)" + c.answer + "}") << c.call;
+  }
 }
 
 TEST(ServeFace, IdleConnectionsNeitherPileUpThreadsNorKeepThePageOut) {

@@ -108,6 +108,15 @@ describe('tarn serve', () => {
       body: call,
     });
     expect(wrong.status).toBe(403);
+    // A key that only percent-decoding would turn into this launch's key is not it.
+    const encoded = [...new TextEncoder().encode(tarn.key)].map((b) => `%${b.toString(16).padStart(2, '0')}`).join('');
+    const decodedToTheKey = await fetch(`${tarn.origin}/api/invoke`, {
+      method: 'POST',
+      headers: { ...json, 'X-Tarn-Key': encoded },
+      body: call,
+    });
+    expect(decodedToTheKey.status).toBe(403);
+    expect(await decodedToTheKey.json()).toBe("The call was refused: it did not carry this launch's key.");
     const right = await fetch(`${tarn.origin}/api/invoke`, {
       method: 'POST',
       headers: { ...json, 'X-Tarn-Key': tarn.key },

@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -14,8 +15,9 @@ const TYPES: Record<string, string> = {
   '.png': 'image/png',
 };
 
-// The policy the core sends with the page, so the demonstration runs under the same rules.
-const POLICY = "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; font-src 'self' data:";
+// The policy the core sends with the page, read from the file it is built from, so the
+// demonstration runs under the same rules.
+const POLICY = readFileSync(resolve(__dirname, '../../core/faces/page_policy.txt'), 'utf8').trim();
 
 export interface StaticServer {
   origin: string;

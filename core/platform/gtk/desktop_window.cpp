@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/launch_key.h"
+#include "bridge/call_text.h"
 #include "faces/ui_assets.h"
+#include "git/web_links.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/resize_edges.h"
@@ -31,15 +32,6 @@ constexpr GdkRGBA kBackground = {0x16 / 255.0, 0x18 / 255.0, 0x1d / 255.0, 1.0};
 constexpr const char* kBackgroundCss = "#16181d";
 
 bool is_own_page(const char* uri) { return uri && std::string_view(uri).starts_with(kOwnOrigin); }
-
-bool is_web_link(const char* uri) {
-  const std::string_view u = uri ? uri : "";
-  return u.starts_with("https://") || u.starts_with("http://");
-}
-
-std::string dump(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
 
 struct MainWindow {
   const DesktopLaunch* launch = nullptr;
@@ -70,9 +62,9 @@ PendingReply* keep_reply(JSCValue* value, WebKitScriptMessageReply* reply) {
                           JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
 }
 
-// `answer_text` is the JSON of {ok, value} or {ok, error}; the page script turns the latter
+// `text` is the JSON of {ok, value} or {ok, error}; the page script turns the latter
 // into a rejection with the error value unchanged, which may be an object.
-void answer_text(PendingReply* pending, const std::string& text) {
+void send_answer(PendingReply* pending, const std::string& text) {
   JSCValue* value = jsc_value_new_from_json(pending->context, text.c_str());
   if (value) {
     webkit_script_message_reply_return_value(pending->reply, value);
@@ -85,18 +77,11 @@ void answer_text(PendingReply* pending, const std::string& text) {
   delete pending;
 }
 
-// Built in the value's own JSON type, so an ordered record keeps its key order.
-template <typename Json>
-std::string answer_json(bool ok, const Json& value) {
-  Json body = Json::object();
-  body["ok"] = ok;
-  body[ok ? "value" : "error"] = value;
-  return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+void resolve(PendingReply* pending, const nlohmann::ordered_json& value) {
+  send_answer(pending, answer_text(Outcome::success(value)));
 }
-
-void resolve(PendingReply* pending, const nlohmann::json& value) { answer_text(pending, answer_json(true, value)); }
 void reject(PendingReply* pending, const std::string& sentence) {
-  answer_text(pending, answer_json(false, nlohmann::json(sentence)));
+  send_answer(pending, answer_text(Outcome::failure(sentence)));
 }
 
 struct TextOnMainThread {
@@ -107,14 +92,12 @@ struct TextOnMainThread {
 // Called on the worker that ran the body: the answer is encoded there, and only handed to
 // WebKit on the main thread.
 void answer_from_worker(PendingReply* pending, const Outcome& outcome) {
-  // Spliced as text: a long answer the body already wrote as JSON is not parsed again.
-  auto* delivery = new TextOnMainThread{
-      pending, std::string(outcome.ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"error\":") + outcome.dump() + "}"};
+  auto* delivery = new TextOnMainThread{pending, answer_text(outcome)};
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         auto* d = static_cast<TextOnMainThread*>(data);
-        answer_text(d->pending, d->text);
+        send_answer(d->pending, d->text);
         return G_SOURCE_REMOVE;
       },
       delivery, [](gpointer data) { delete static_cast<TextOnMainThread*>(data); });
@@ -142,20 +125,20 @@ std::string optional_text(const nlohmann::json& call, const char* key, const std
   return it != call.end() && it->is_string() && !it->get<std::string>().empty() ? it->get<std::string>() : fallback;
 }
 
-void run_call(MainWindow* w, const nlohmann::json& call, PendingReply* pending) {
+// `message` is the page's whole message, {key, call}.
+void run_call(MainWindow* w, const ReadJson& message, PendingReply* pending) {
+  const nlohmann::json& call = message.value.at("call");
   const auto op_it = call.find("op");
   const std::string op = op_it != call.end() && op_it->is_string() ? op_it->get<std::string>() : "";
 
   if (op == "invoke") {
-    const auto cmd = call.find("cmd");
-    const auto args = call.find("args");
-    if (cmd == call.end() || !cmd->is_string() || args == call.end() || !args->is_object()) {
+    const auto command = read_command_call(message, "call");
+    if (!command) {
       reject(pending, "The call was malformed: expected a command name and an argument object.");
       return;
     }
     // Decoding happens here; the body runs on a worker and answers from there.
-    w->launch->dispatcher->dispatch(cmd->get<std::string>(), *args,
-                                    [pending](Outcome outcome) { answer_from_worker(pending, outcome); });
+    w->launch->dispatcher->dispatch(*command, [pending](Outcome outcome) { answer_from_worker(pending, outcome); });
   } else if (op == "startFolder") {
     const auto& folder = w->launch->start_folder;
     resolve(pending, folder ? nlohmann::json(*folder) : nlohmann::json());
@@ -217,19 +200,18 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
     reject(pending, "The call was refused: it did not come from Tarn's own page.");
     return TRUE;
   }
-  nlohmann::json message;
+  std::optional<ReadJson> message;
   if (jsc_value_is_string(value)) {
     char* text = jsc_value_to_string(value);
-    message = nlohmann::json::parse(text, nullptr, false);
+    message = read_json(text);
     g_free(text);
   }
-  const bool well_formed = message.is_object() && message.contains("key") && message["key"].is_string() &&
-                           message.contains("call") && message["call"].is_object();
-  if (!well_formed || !keys_match(w->launch->launch_key, message["key"].get<std::string>())) {
+  if (!message || !carries_launch_key(*message, w->launch->launch_key) || !message->value.contains("call") ||
+      !message->value["call"].is_object()) {
     reject(pending, "The call was refused: it did not carry this launch's key.");
     return TRUE;
   }
-  run_call(w, message["call"], pending);
+  run_call(w, *message, pending);
   return TRUE;
 }
 
@@ -286,7 +268,7 @@ void open_outside(const char* uri) {
 // A web link the user followed opens in the browser; nothing else leaves the window.
 void hand_web_link_to_browser(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (is_web_link(uri) && webkit_navigation_action_is_user_gesture(action)) open_outside(uri);
+  if (uri && git::is_web_link(uri) && webkit_navigation_action_is_user_gesture(action)) open_outside(uri);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
@@ -493,7 +475,7 @@ DesktopFailure run_desktop_window(const DesktopLaunch& launch) {
 
 void emit_event(const std::string& name, const nlohmann::ordered_json& payload) {
   auto* script = new std::string("typeof window." + std::string(kEventReceiver) + " === 'function' && window." +
-                                 kEventReceiver + "(" + dump(name) + ", " + dump(payload) + ");");
+                                 kEventReceiver + "(" + dump_json(name) + ", " + dump_json(payload) + ");");
   g_main_context_invoke_full(
       nullptr, G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
