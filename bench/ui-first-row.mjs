@@ -140,7 +140,8 @@ function instrument() {
           marks.openRepoAnswered = performance.now();
           marks.repo = info.path;
         }, () => null);
-      } else if (READS.has(cmd) && marks.readsSent === undefined && marks.openRepoSent !== undefined) {
+      } else if (READS.has(cmd) && marks.readsSent === undefined) {
+        // Sent with the open or after its answer, whichever the page does.
         reads.push(answer.catch(() => null));
         if (reads.length === READS.size) {
           marks.readsSent = performance.now();

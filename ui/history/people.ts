@@ -31,6 +31,15 @@ function dateFormat(kind: 'short' | 'full', locale: string | undefined): Intl.Da
   return f as Intl.DateTimeFormat;
 }
 
+/**
+ * Builds the default formatters ahead of the first list: the first one made loads
+ * the locale's data, the largest single cost of drawing the first rows.
+ */
+export function prepareDateFormats(): void {
+  relativeFormat(undefined).format(-1, 'day');
+  dateFormat('short', undefined);
+}
+
 /** "3 days ago", "yesterday", "just now": `timestamp` and `now` in seconds. */
 export function relativeTime(timestamp: number, now: number = Date.now() / 1000, locale?: string): string {
   const d = timestamp - now;

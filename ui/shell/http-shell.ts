@@ -122,7 +122,18 @@ export function installHttpShell(): boolean {
   if (window.__TARN_SHELL__) return false;
   const key = keyFromFragment(window.location.hash);
   if (key === null) return false;
-  window.__TARN_SHELL__ = createHttpShell(key, (port) => new WebSocket(`ws://${window.location.hostname}:${port}/`));
+  const shell = createHttpShell(key, (port) => new WebSocket(`ws://${window.location.hostname}:${port}/`));
+  // Asked at once, so the answer comes while the interface is being built; the first
+  // question takes this answer.
+  let early: Promise<string | null> | null = shell.startFolder();
+  early.catch(() => undefined);
+  const ask = shell.startFolder;
+  shell.startFolder = () => {
+    const answer = early ?? ask();
+    early = null;
+    return answer;
+  };
+  window.__TARN_SHELL__ = shell;
   // Pasting a new launch's address over this one changes only the fragment, which does not load
   // the page again: every call would go on carrying the old key.
   window.addEventListener('hashchange', () => {

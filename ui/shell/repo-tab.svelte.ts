@@ -52,6 +52,18 @@ function readDrafts(): Record<string, string> {
     : {};
 }
 
+/** What a refresh reads: the log, the branches, the status and the operation in progress. */
+type RepoRead = [CommitInfo[], BranchInfo[], StatusEntry[], RepoOperation | null];
+
+function readRepo(path: string): Promise<RepoRead> {
+  return Promise.all([
+    RepoClient.log(path),
+    RepoClient.branches(path),
+    RepoClient.status(path),
+    RepoClient.operation(path).catch(() => null),
+  ]);
+}
+
 /** One tab: a repository's whole picture and every action on it. */
 export class RepoTab {
   readonly toast: ToastFn;
@@ -128,12 +140,16 @@ export class RepoTab {
   async open(path: string): Promise<boolean> {
     this.loading = true;
     try {
+      // The reads of the first screen go out with the open: a folder opened by its own
+      // top-level path, the usual case, then costs one round trip instead of two.
+      const early = readRepo(path);
+      early.catch(() => undefined);
       const info = await RepoClient.openRepo(path);
       this.repo = info;
       this.#openedHead = info.head;
       this.selectedHash = null;
       this.selectedChange = null;
-      await this.refresh();
+      await this.refresh(info.path === path ? early : undefined);
       this.selectedHash = this.commits[0]?.hash ?? null;
       void this.loadChats();
       this.#draft = readDrafts()[info.path] ?? '';
@@ -146,7 +162,8 @@ export class RepoTab {
     }
   }
 
-  async refresh(): Promise<void> {
+  /** Reads the repository again; `read` is a read of it already under way. */
+  async refresh(read?: Promise<RepoRead>): Promise<void> {
     const repo = this.repo;
     if (!repo) return;
     const path = repo.path;
@@ -155,12 +172,7 @@ export class RepoTab {
     let status: StatusEntry[];
     let operation: RepoOperation | null;
     try {
-      [commits, branches, status, operation] = await Promise.all([
-        RepoClient.log(path),
-        RepoClient.branches(path),
-        RepoClient.status(path),
-        RepoClient.operation(path).catch(() => null),
-      ]);
+      [commits, branches, status, operation] = await (read ?? readRepo(path));
     } catch (error) {
       if (this.#sameRepo(path)) this.toast('error', 'Refresh failed', errorText(error));
       return;

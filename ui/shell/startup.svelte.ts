@@ -1,3 +1,4 @@
+import { prepareDateFormats } from '../history/people';
 import type { AppState } from './app-state.svelte';
 import type { ChromeState, SettingsPage } from './chrome-state.svelte';
 import { applyDemoSwitches } from './demo-switches';
@@ -25,6 +26,8 @@ export async function startShell(app: AppState, chrome: ChromeState, settings: S
   window.addEventListener('resize', resize);
   stops.push(() => window.removeEventListener('resize', resize));
 
+  // While the first reads are on their way, the page has nothing else to do.
+  setTimeout(prepareDateFormats);
   await app.restoreTabs();
   const shell = currentShell();
   if (shell) {
