@@ -163,7 +163,7 @@ export class DiffViewState {
     // already replaced by then.
     await afterPaint();
     if (request !== this.#request) return;
-    const highlighted = await highlight(codeText(lines), this.#path);
+    const highlighted = await highlight(codeText(lines), this.#path, () => request !== this.#request);
     if (request !== this.#request || highlighted === null) return;
     this.#highlighted = highlighted;
     this.#redraw();

@@ -18,6 +18,16 @@ describe('highlight', () => {
     expect(lines![2][0]).toMatchObject({ content: 'const', color: 'var(--code-keyword)' });
   });
 
+  it('carries a construct across the pieces a long text is tokenised in, and stops when given up', async () => {
+    const code = Array.from({ length: 700 }, (_, i) => (i === 150 ? '/* opens' : i === 450 ? 'closes */' : `const v${i} = ${i};`));
+    const lines = await highlight(code.join('\n'), 'a.ts');
+    expect(lines).toHaveLength(700);
+    // Inside the comment past two piece boundaries, and code again after it.
+    expect(lines![420][0]).toMatchObject({ content: 'const v420 = 420;', color: 'var(--code-comment)' });
+    expect(lines![451][0]).toMatchObject({ content: 'const', color: 'var(--code-keyword)' });
+    expect(await highlight('let a = 1;\n'.repeat(7_000), 'a.ts', () => true)).toBeNull();
+  });
+
   it.each([
     ['a file without a grammar', 'x = 1', 'notes.txt'],
     ['a text over 250000 characters', 'x'.repeat(250_001), 'a.ts'],

@@ -47,11 +47,20 @@ function lineCount(text: string): number {
   return count;
 }
 
+/** Lines tokenised between two looks at the clock. */
+const PIECE_LINES = 200;
+/** After about this long the tokeniser lets a frame through before it goes on. */
+const SLICE_MS = 12;
+
+const nextTask = () => new Promise<void>((done) => setTimeout(done));
+
 /**
  * Tokens of each line of `text`, coloured for the file at `path`, or null when the
- * text is to be shown plain (no grammar, over the limits, or any failure).
+ * text is to be shown plain (no grammar, over the limits, or any failure) or when
+ * `given up` says the answer is no longer wanted. A long text is tokenised in
+ * pieces, the grammar's state carried from one to the next, with frames between.
  */
-export async function highlight(text: string, path: string): Promise<HighlightToken[][] | null> {
+export async function highlight(text: string, path: string, givenUp: () => boolean = () => false): Promise<HighlightToken[][] | null> {
   const language = languageOf(path);
   const info = language ? grammarInfo(language) : undefined;
   if (!info || text.length > HIGHLIGHT_MAX_CHARS || lineCount(text) > HIGHLIGHT_MAX_LINES) return null;
@@ -61,7 +70,23 @@ export async function highlight(text: string, path: string): Promise<HighlightTo
     // The tokeniser gives up on a line after its time limit (500 ms by default) and leaves
     // the rest uncoloured. The first lines of a grammar also pay for compiling its
     // patterns, which on a busy machine can take longer than that.
-    return instance.codeToTokensBase(text, { lang: info.id, theme: 'tarn', tokenizeTimeLimit: TOKENIZE_LINE_LIMIT_MS });
+    const options = { lang: info.id, theme: 'tarn', tokenizeTimeLimit: TOKENIZE_LINE_LIMIT_MS };
+    const lines = text.split('\n');
+    const out: HighlightToken[][] = [];
+    let state: ReturnType<HighlighterCore['getLastGrammarState']> | undefined;
+    let sliceStart = performance.now();
+    for (let at = 0; at < lines.length; at += PIECE_LINES) {
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await nextTask();
+        if (givenUp()) return null;
+        sliceStart = performance.now();
+      }
+      const piece = lines.slice(at, at + PIECE_LINES).join('\n');
+      const tokens = instance.codeToTokensBase(piece, { ...options, grammarState: state });
+      state = instance.getLastGrammarState(tokens);
+      for (const line of tokens) out.push(line);
+    }
+    return out;
   } catch (error) {
     console.error('Highlighting failed for', path, error);
     return null;
