@@ -2,6 +2,7 @@ import { mount } from 'svelte';
 import App from './App.svelte';
 import './fonts';
 import './app.css';
+import { rootCreateDialogs } from './files/file-dialogs';
 import { layoutGraph } from './history/graph-layout';
 import { computeSync } from './history/sync';
 import { refDialogs } from './refs/ref-dialogs';
@@ -13,7 +14,8 @@ import { app, chrome } from './shell/session';
 
 installHttpShell();
 installHistoryHooks({ layoutGraph, computeSync: (commits, branches) => computeSync(commits, branches as BranchInfo[]) });
-installCreateDialogs(refDialogs(app, chrome));
+// The file explorer's own dialogs stand behind "File…" and "Folder…", with its texts and name rule.
+installCreateDialogs({ ...refDialogs(app, chrome), ...rootCreateDialogs(chrome) });
 
 const target = document.getElementById('app');
 if (!target) throw new Error('The page has no #app element.');

@@ -12,10 +12,16 @@ export interface ServedTarn {
   stop(): Promise<void>;
 }
 
-/** Starts `tarn serve` on a free loopback port and waits for the address it prints. */
-export async function serveTarn(folder?: string): Promise<ServedTarn> {
+/**
+ * Starts `tarn serve` on a free loopback port and waits for the address it prints.
+ * `env` adds to (or replaces) this process's variables for the served one: its own HOME, say.
+ */
+export async function serveTarn(folder?: string, env?: NodeJS.ProcessEnv): Promise<ServedTarn> {
   const args = ['serve', '--port', '0', ...(folder ? [folder] : [])];
-  const child: ChildProcess = spawn(TARN_BINARY, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const child: ChildProcess = spawn(TARN_BINARY, args, {
+    stdio: ['ignore', 'pipe', 'inherit'],
+    env: env ? { ...process.env, ...env } : process.env,
+  });
   const lines = createInterface({ input: child.stdout! });
   const address = await new Promise<string>((done, fail) => {
     child.once('exit', (code) => fail(new Error(`tarn serve exited with ${code}`)));
