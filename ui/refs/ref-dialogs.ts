@@ -19,7 +19,7 @@ export const commitPoint = (commit: { hash: string; shortHash: string }): RefPoi
 export const tagPoint = (name: string): RefPoint => ({ ref: name, label: `tag ${name}` });
 export const branchPoint = (name: string): RefPoint => ({ ref: name, label: name });
 
-export interface RefDialogs extends CreateDialogs {
+export interface RefDialogs extends Omit<CreateDialogs, 'newFile' | 'newFolder'> {
   newBranch(tab: RepoTab, start?: RefPoint | null, name?: string): Promise<void>;
   newTag(tab: RepoTab, target?: RefPoint | null): Promise<void>;
   renameBranch(tab: RepoTab, branch: BranchInfo): Promise<void>;
@@ -157,26 +157,6 @@ export function refDialogs(app: AppState, chrome: ChromeState): RefDialogs {
         ],
       });
       if (v) await tab.stash(text(v.message), v.untracked === true);
-    },
-
-    async newFile(tab) {
-      const v = await chrome.ask({
-        title: 'New file',
-        icon: 'file',
-        confirm: 'Create file',
-        fields: [{ key: 'path', label: 'File path', mono: true, placeholder: 'src/new-file.ts', validate: (x) => pathError(text(x)) }],
-      });
-      if (v) await tab.createFile(text(v.path).trim());
-    },
-
-    async newFolder(tab) {
-      const v = await chrome.ask({
-        title: 'New folder',
-        icon: 'folder',
-        confirm: 'Create folder',
-        fields: [{ key: 'path', label: 'Folder path', mono: true, placeholder: 'src/components', validate: (x) => pathError(text(x)) }],
-      });
-      if (v) await tab.createFolder(text(v.path).trim());
     },
 
     async clone() {
