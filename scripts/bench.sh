@@ -46,3 +46,6 @@ TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-changes.mjs
 # Long diffs in the diff viewer: the first screen of a 10,000- and a 100,000-line diff against a
 # 100-line one, and the longest frame while the rest is read and while scrolling through it.
 node bench/ui-big-diff.mjs
+
+# The Files view on 100,000 files: opening it to the painted tree against `list_tree` alone.
+TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-files.mjs
