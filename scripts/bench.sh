@@ -28,24 +28,31 @@ fi
 
 "$binary" --benchmark_counters_tabular=true "$@"
 
-# The interface's benchmarks (Vitest bench), each printing its ratio.
+# The interface's benchmarks. A script whose ratio misses its goal says so and exits non-zero;
+# the others still run, and this script's exit status reports any miss.
+missed=0
+run_bench() { "$@" || missed=1; }
+
+# The interface's own benchmarks (Vitest bench), each printing its ratio.
 npm run --silent bench:ui
 
 # Opening the bench repository in the interface (ratio against its reads), and the desktop
 # window's memory with it open; in an X server of its own.
-TARN_BINARY=$PWD/$build/cmake/tarn scripts/with-desktop-session.sh node bench/ui-open.mjs
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/ui-open.mjs
 
 # A cold navigation to a small repository's first painted History row (ratio against the page's
 # load and the core calls behind that History); the script makes its repository itself.
-TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-first-row.mjs
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-first-row.mjs
 
 # The Changes view over 5,000 changed files: a refresh to the painted lists (ratio against
 # `get_status` alone), and staging all and committing as one call each.
-TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-changes.mjs
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-changes.mjs
 
 # Long diffs in the diff viewer: the first screen of a 10,000- and a 100,000-line diff against a
 # 100-line one, and the longest frame while the rest is read and while scrolling through it.
-node bench/ui-big-diff.mjs
+run_bench node bench/ui-big-diff.mjs
 
 # The Files view on 100,000 files: opening it to the painted tree against `list_tree` alone.
-TARN_BINARY=$PWD/$build/cmake/tarn node bench/ui-files.mjs
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-files.mjs
+
+exit "$missed"
