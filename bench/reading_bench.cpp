@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "git/branch_list.h"
 #include "git/log.h"
 #include "git/reading_commands.h"
-#include "git/refs.h"
 #include "git/runner.h"
 #include "git/status.h"
 

@@ -8,7 +8,7 @@
 
 #include "ai/excerpt.h"
 #include "platform/child_process.h"
-#include "platform/machine.h"
+#include "platform/search_paths.h"
 #include "text/utf8.h"
 
 namespace tarn::ai {
@@ -65,7 +65,7 @@ std::optional<std::string> read_text_file(const std::string& path) {
 }
 
 Result<std::string> complete_with_claude(const CompletionRequest& request, const std::string& model,
-                                         const git::MachineView& machine) {
+                                         const platform::MachineView& machine) {
   std::vector<std::string> base = {"-p", "--output-format", "text"};
   for (auto& a : model_args(model)) base.push_back(a);
   if (request.effort && *request.effort == "low") {
@@ -83,7 +83,7 @@ Result<std::string> complete_with_claude(const CompletionRequest& request, const
 }
 
 Result<std::string> complete_with_codex(const CompletionRequest& request, const std::string& model,
-                                        const git::MachineView& machine) {
+                                        const platform::MachineView& machine) {
   const std::string answer_path = codex_answer_path();
   std::vector<std::string> base = {"exec",           "--skip-git-repo-check", "--sandbox", "read-only",
                                    "--output-last-message", answer_path};
@@ -128,15 +128,15 @@ std::optional<std::string> check_model_name(const std::string& model) {
   return std::nullopt;
 }
 
-std::optional<std::string> tool_search_path(const git::MachineView& machine, const git::PathStyle& style) {
-  std::vector<std::string> folders = git::extra_search_folders(machine, style);
+std::optional<std::string> tool_search_path(const platform::MachineView& machine, const platform::PathStyle& style) {
+  std::vector<std::string> folders = platform::extra_search_folders(machine, style);
   if (auto inherited = machine.env("PATH"))
-    for (auto& folder : git::split_path_list(*inherited, style)) folders.push_back(std::move(folder));
-  return git::join_path_list(folders, style);
+    for (auto& folder : platform::split_path_list(*inherited, style)) folders.push_back(std::move(folder));
+  return platform::join_path_list(folders, style);
 }
 
 Result<std::string> run_tool(const std::string& tool, const std::vector<std::string>& args, const std::string& input,
-                             const std::optional<std::string>& cwd, const git::MachineView& machine) {
+                             const std::optional<std::string>& cwd, const platform::MachineView& machine) {
   platform::ChildSpec spec;
   spec.program = tool;
   spec.args = args;
@@ -161,14 +161,14 @@ Result<std::string> run_tool(const std::string& tool, const std::vector<std::str
   return Result<std::string>::failure(label_of(tool) + " failed: " + first_chars(err.empty() ? out : err, kFailureChars));
 }
 
-Result<std::string> complete_with_tool(const CompletionRequest& request, const git::MachineView& machine) {
+Result<std::string> complete_with_tool(const CompletionRequest& request, const platform::MachineView& machine) {
   const std::string model(trim_whitespace(request.config.model));
   if (auto refused = check_model_name(model)) return Result<std::string>::failure(*refused);
   if (request.config.provider == "claude-code") return complete_with_claude(request, model, machine);
   return complete_with_codex(request, model, machine);
 }
 
-std::optional<std::string> tool_version(const std::string& provider, const git::MachineView& machine) {
+std::optional<std::string> tool_version(const std::string& provider, const platform::MachineView& machine) {
   std::string tool;
   if (provider == "claude-code")
     tool = "claude";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ai/ai_config.h"
-#include "git/search_paths.h"
+#include "platform/machine.h"
 #include "result.h"
 
 namespace tarn::ai {
@@ -22,17 +22,17 @@ std::optional<std::string> check_model_name(const std::string& trimmed_model);
 
 // The PATH a tool runs with: the extra tool folders first, then every inherited folder,
 // repeats kept. nullopt when it cannot be written as one value (the child inherits PATH).
-std::optional<std::string> tool_search_path(const git::MachineView& machine, const git::PathStyle& style);
+std::optional<std::string> tool_search_path(const platform::MachineView& machine, const platform::PathStyle& style);
 
 // Runs a tool to its end with `input` on standard input; its trimmed standard output, or the
 // sentence for the user.
 Result<std::string> run_tool(const std::string& tool, const std::vector<std::string>& args, const std::string& input,
-                             const std::optional<std::string>& cwd, const git::MachineView& machine);
+                             const std::optional<std::string>& cwd, const platform::MachineView& machine);
 
 // "claude-code" and "codex". The answer may be empty.
-Result<std::string> complete_with_tool(const CompletionRequest& request, const git::MachineView& machine);
+Result<std::string> complete_with_tool(const CompletionRequest& request, const platform::MachineView& machine);
 
 // The tool's `--version` output, nullopt for other providers or when it cannot be had.
-std::optional<std::string> tool_version(const std::string& provider, const git::MachineView& machine);
+std::optional<std::string> tool_version(const std::string& provider, const platform::MachineView& machine);
 
 }  // namespace tarn::ai

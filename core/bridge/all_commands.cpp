@@ -9,6 +9,7 @@ void register_file_commands(Dispatcher& d);
 void register_ai_commands(Dispatcher& d);
 void register_store_commands(Dispatcher& d);
 void register_remote_commands(Dispatcher& d);
+void register_sign_in_commands(Dispatcher& d);
 
 void register_all_commands(Dispatcher& d) {
   register_app_commands(d);
@@ -18,6 +19,7 @@ void register_all_commands(Dispatcher& d) {
   register_ai_commands(d);
   register_store_commands(d);
   register_remote_commands(d);
+  register_sign_in_commands(d);
 }
 
 }  // namespace tarn

@@ -9,12 +9,6 @@ namespace tarn {
 
 void Dispatcher::add(const std::string& name, CommandHandler handler) { handlers_[name] = std::move(handler); }
 
-std::vector<std::string> Dispatcher::names() const {
-  std::vector<std::string> out;
-  for (const auto& [name, _] : handlers_) out.push_back(name);
-  return out;
-}
-
 namespace {
 
 std::atomic<unsigned long long> next_task_id{1};

@@ -33,7 +33,6 @@ class Dispatcher {
  public:
   void add(const std::string& name, CommandHandler handler);
   bool has(const std::string& name) const { return handlers_.count(name) != 0; }
-  std::vector<std::string> names() const;
 
   // Decodes on the calling thread, runs the body on a worker of its own and reports the
   // outcome from that worker. Refusals (unknown name, bad arguments) are reported at once.

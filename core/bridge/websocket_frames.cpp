@@ -1,9 +1,8 @@
 #include "bridge/websocket_frames.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
+#include "platform/sha1.h"
 #include "text/base64.h"
 
 namespace tarn::websocket {
@@ -12,10 +11,11 @@ namespace {
 constexpr std::string_view kHandshakeGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::size_t kMaxControlPayload = 125;
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool same_without_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return g_ascii_tolower(x) == g_ascii_tolower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -27,14 +27,7 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::string accept_key(std::string_view client_key) {
-  const std::string joined = std::string(client_key) + std::string(kHandshakeGuid);
-  GChecksum* sha1 = g_checksum_new(G_CHECKSUM_SHA1);
-  g_checksum_update(sha1, reinterpret_cast<const guchar*>(joined.data()), static_cast<gssize>(joined.size()));
-  guint8 digest[20];
-  gsize length = sizeof(digest);
-  g_checksum_get_digest(sha1, digest, &length);
-  g_checksum_free(sha1);
-  return base64_encode(std::string_view(reinterpret_cast<const char*>(digest), length));
+  return base64_encode(platform::sha1_digest(std::string(client_key) + std::string(kHandshakeGuid)));
 }
 
 std::string OpeningRequest::header(std::string_view name) const {

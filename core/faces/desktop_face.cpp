@@ -50,7 +50,7 @@ int run_desktop_face(const DesktopOptions& options) {
   launch.launch_key = make_launch_key();
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
-  git::register_sign_in_window_commands(dispatcher, platform::gtk::sign_in_window_host());
+  sign_in::register_sign_in_window_commands(dispatcher, platform::gtk::sign_in_window_host());
   launch.dispatcher = &dispatcher;
   launch.start_folder = options.start_folder;
   launch.automation = options.automation;

@@ -20,6 +20,14 @@ struct DesktopOptions {
 // `tarn [folder]`: the desktop window.
 int run_desktop_face(const DesktopOptions& options);
 
+// The desktop window's options from `[--automation] [folder]`; nullopt for anything else.
+std::optional<DesktopOptions> read_desktop_options(const std::vector<std::string>& args);
+// The options again as arguments that read_desktop_options reads back, the folder absolute.
+std::vector<std::string> desktop_arguments(const DesktopOptions& options);
+
+// The command line's usage, on standard error.
+void print_usage();
+
 // The folder given on the command line, made absolute.
 std::string absolute_folder(const std::string& folder);
 

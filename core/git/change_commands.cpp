@@ -1,10 +1,10 @@
 #include "bridge/dispatcher.h"
-#include "git/branches.h"
+#include "git/branch_changes.h"
 #include "git/commit.h"
 #include "git/conflicts.h"
 #include "git/merge_rebase.h"
-#include "git/stash.h"
 #include "git/staging.h"
+#include "git/stash.h"
 #include "git/tags.h"
 
 namespace tarn {

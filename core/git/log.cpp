@@ -91,22 +91,6 @@ std::vector<std::string> log_args(std::uint32_t limit) {
           "--format=%H%x1f%P%x1f%an%x1f%ae%x1f%at%x1f%s%x1f%D%x1e"};
 }
 
-std::vector<CommitInfo> parse_log(std::string_view output) {
-  std::vector<CommitInfo> commits;
-  for_each_log_record(output, [&](const LogRecord& r) {
-    CommitInfo& c = commits.emplace_back();
-    c.hash = std::string(r.hash);
-    c.short_hash = std::string(short_hash_of(r.hash));
-    for_each_parent(r.parents, [&](std::string_view p) { c.parents.emplace_back(p); });
-    c.author = std::string(r.author);
-    c.email = std::string(r.email);
-    c.timestamp = r.timestamp;
-    c.subject = std::string(r.subject);
-    for_each_ref(r.refs, [&](std::string_view ref) { c.refs.emplace_back(ref); });
-  });
-  return commits;
-}
-
 std::string log_json_text(std::string_view output) {
   // The answer is about 1.6 times as long as Git's output (keys and quotes in, separators out).
   // Reserving twice costs nothing for pages never written, and growing would copy the text
@@ -144,12 +128,6 @@ Result<std::string> run_log(const std::string& repo, std::uint32_t limit) {
 }
 
 }  // namespace
-
-Result<std::vector<CommitInfo>> read_log(const std::string& repo, std::uint32_t limit) {
-  auto out = run_log(repo, limit);
-  if (!out) return Result<std::vector<CommitInfo>>::failure(out.error());
-  return Result<std::vector<CommitInfo>>::success(parse_log(*out));
-}
 
 Result<std::string> read_log_json_text(const std::string& repo, std::uint32_t limit) {
   auto out = run_log(repo, limit);

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "git/branches.h"
+#include "git/branch_changes.h"
 #include "git/diff.h"
 
 #include "text/utf8.h"

@@ -1,8 +1,6 @@
 #include "bridge/dispatcher.h"
 #include "git/credentials.h"
 #include "git/remote_ops.h"
-#include "git/sign_in_window.h"
-#include "git/web_links.h"
 
 namespace tarn {
 
@@ -39,22 +37,6 @@ void register_remote_commands(Dispatcher& d) {
     auto secret = args.string("secret");
     return [path, username, secret] { return store_credential(path, username, secret); };
   });
-
-  d.add("open_url", [](ArgReader& args) -> CommandBody {
-    auto url = args.string("url");
-    return [url] { return open_url(url); };
-  });
-
-  // Without a window of its own (the browser and call faces) the sign-in page cannot be shown
-  // by the core: the address is checked and the page opens it in a tab of its browser. The
-  // desktop face replaces these three with its window.
-  d.add("open_auth_window", [](ArgReader& args) -> CommandBody {
-    auto url = args.string("url");
-    auto title = args.optional_string("title");
-    return [url, title] { return open_auth_window(url, title, nullptr); };
-  });
-  d.add("focus_auth_window", [](ArgReader&) -> CommandBody { return [] { return Outcome::success(false); }; });
-  d.add("close_auth_window", [](ArgReader&) -> CommandBody { return [] { return Outcome::success(); }; });
 }
 
 }  // namespace tarn

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "git/search_paths.h"
-#include "platform/machine.h"
+#include "platform/search_paths.h"
 #include "text/utf8.h"
 
 namespace tarn::git {
@@ -14,15 +13,18 @@ namespace {
 const std::optional<std::string>& cached_plain_search_path() {
   static std::once_flag once;
   static std::optional<std::string> value;
-  std::call_once(once, [] { value = plain_search_path(platform::system_machine_view(), platform::system_path_style()); });
+  std::call_once(once, [] {
+    value = platform::plain_search_path(platform::system_machine_view(), platform::system_path_style());
+  });
   return value;
 }
 
-const GitLocation& cached_git_location() {
+const platform::GitLocation& cached_git_location() {
   static std::once_flag once;
-  static GitLocation value;
-  std::call_once(once,
-                 [] { value = locate_git_for_windows(platform::system_machine_view(), platform::system_path_style()); });
+  static platform::GitLocation value;
+  std::call_once(once, [] {
+    value = platform::locate_git_for_windows(platform::system_machine_view(), platform::system_path_style());
+  });
   return value;
 }
 

@@ -6,8 +6,14 @@ extern char** environ;
 
 namespace tarn::platform {
 
-git::MachineView system_machine_view() {
-  git::MachineView view;
+std::optional<std::string> MachineView::env(const std::string& name) const {
+  auto it = environment.find(name);
+  if (it == environment.end()) return std::nullopt;
+  return it->second;
+}
+
+MachineView system_machine_view() {
+  MachineView view;
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
     auto eq = entry.find('=');
@@ -35,6 +41,6 @@ git::MachineView system_machine_view() {
   return view;
 }
 
-git::PathStyle system_path_style() { return git::PathStyle::unix_style(); }
+PathStyle system_path_style() { return PathStyle::unix_style(); }
 
 }  // namespace tarn::platform

@@ -2,8 +2,54 @@
 
 #include <libsecret/secret.h>
 
+#include "platform/runtime_library.h"
+
 namespace tarn::platform {
 namespace {
+
+// libsecret and the cryptography library under it are loaded on the first use of a secret.
+struct Secret {
+  decltype(&::secret_service_get_type) service_get_type = nullptr;
+  decltype(&::secret_error_get_quark) error_get_quark = nullptr;
+  decltype(&::secret_service_open) service_open = nullptr;
+  decltype(&::secret_service_open_finish) service_open_finish = nullptr;
+  decltype(&::secret_service_store) service_store = nullptr;
+  decltype(&::secret_service_store_finish) service_store_finish = nullptr;
+  decltype(&::secret_service_lookup) service_lookup = nullptr;
+  decltype(&::secret_service_lookup_finish) service_lookup_finish = nullptr;
+  decltype(&::secret_service_clear) service_clear = nullptr;
+  decltype(&::secret_service_clear_finish) service_clear_finish = nullptr;
+  decltype(&::secret_attributes_build) attributes_build = nullptr;
+  decltype(&::secret_value_new) value_new = nullptr;
+  decltype(&::secret_value_get) value_get = nullptr;
+  decltype(&::secret_value_unref) value_unref = nullptr;
+  // Why the library cannot be used; empty when it is loaded.
+  std::string failure;
+};
+
+const Secret& secret_library() {
+  static const Secret loaded = [] {
+    Secret s;
+    RuntimeLibrary library(TARN_SECRET_LIBRARY);
+    library.bind(s.service_get_type, "secret_service_get_type");
+    library.bind(s.error_get_quark, "secret_error_get_quark");
+    library.bind(s.service_open, "secret_service_open");
+    library.bind(s.service_open_finish, "secret_service_open_finish");
+    library.bind(s.service_store, "secret_service_store");
+    library.bind(s.service_store_finish, "secret_service_store_finish");
+    library.bind(s.service_lookup, "secret_service_lookup");
+    library.bind(s.service_lookup_finish, "secret_service_lookup_finish");
+    library.bind(s.service_clear, "secret_service_clear");
+    library.bind(s.service_clear_finish, "secret_service_clear_finish");
+    library.bind(s.attributes_build, "secret_attributes_build");
+    library.bind(s.value_new, "secret_value_new");
+    library.bind(s.value_get, "secret_value_get");
+    library.bind(s.value_unref, "secret_value_unref");
+    s.failure = library.failure();
+    return s;
+  }();
+  return loaded;
+}
 
 // The generic schema that desktop keyring tools use, matched on its attributes alone so that
 // an entry made by another tool with the same service and account is the same secret.
@@ -34,7 +80,7 @@ std::string describe(const GError* error) {
 }
 
 bool means_unreachable(const GError* error) {
-  if (error->domain == SECRET_ERROR) return error->code == SECRET_ERROR_IS_LOCKED;
+  if (error->domain == secret_library().error_get_quark()) return error->code == SECRET_ERROR_IS_LOCKED;
   if (error->domain == G_IO_ERROR) return error->code == G_IO_ERROR_CLOSED || error->code == G_IO_ERROR_TIMED_OUT;
   if (error->domain == G_DBUS_ERROR)
     switch (error->code) {
@@ -93,11 +139,13 @@ class ServiceCall {
 
   // Connects to the service with an open session, as every secret transfer needs.
   std::optional<SecretFailure> open() {
-    secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_, &ServiceCall::on_done,
-                        this);
+    const Secret& library = secret_library();
+    if (!library.failure.empty()) return SecretFailure{true, library.failure};
+    library.service_open(library.service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable_,
+                         &ServiceCall::on_done, this);
     GAsyncResult* result = wait();
     GError* error = nullptr;
-    service_ = secret_service_open_finish(result, &error);
+    service_ = secret_library().service_open_finish(result, &error);
     g_object_unref(result);
     if (service_) return std::nullopt;
     return failure(error, true);
@@ -136,7 +184,7 @@ class ServiceCall {
 };
 
 GHashTable* attributes_of(const SecretName& name) {
-  return secret_attributes_build(generic_schema(), "service", name.service.c_str(), "username", name.account.c_str(),
+  return secret_library().attributes_build(generic_schema(), "service", name.service.c_str(), "username", name.account.c_str(),
                                  nullptr);
 }
 
@@ -147,14 +195,14 @@ std::optional<SecretFailure> store_secret(const SecretName& name, const std::str
   ServiceCall call(time_limit);
   if (auto failed = call.open()) return failed;
   GHashTable* attributes = attributes_of(name);
-  SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
-  secret_service_store(call.service(), generic_schema(), attributes, SECRET_COLLECTION_DEFAULT, name.label.c_str(),
+  SecretValue* value = secret_library().value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+  secret_library().service_store(call.service(), generic_schema(), attributes, SECRET_COLLECTION_DEFAULT, name.label.c_str(),
                        value, call.cancellable(), &ServiceCall::on_done, &call);
   GAsyncResult* result = call.wait();
   GError* error = nullptr;
-  const bool stored = secret_service_store_finish(call.service(), result, &error);
+  const bool stored = secret_library().service_store_finish(call.service(), result, &error);
   g_object_unref(result);
-  secret_value_unref(value);
+  secret_library().value_unref(value);
   g_hash_table_unref(attributes);
   if (stored) return std::nullopt;
   return call.failure(error);
@@ -165,22 +213,22 @@ std::variant<std::optional<std::string>, SecretFailure> lookup_secret(const Secr
   ServiceCall call(time_limit);
   if (auto failed = call.open()) return *failed;
   GHashTable* attributes = attributes_of(name);
-  secret_service_lookup(call.service(), generic_schema(), attributes, call.cancellable(), &ServiceCall::on_done, &call);
+  secret_library().service_lookup(call.service(), generic_schema(), attributes, call.cancellable(), &ServiceCall::on_done, &call);
   GAsyncResult* result = call.wait();
   GError* error = nullptr;
-  SecretValue* value = secret_service_lookup_finish(call.service(), result, &error);
+  SecretValue* value = secret_library().service_lookup_finish(call.service(), result, &error);
   g_object_unref(result);
   g_hash_table_unref(attributes);
   if (error) return call.failure(error);
   if (!value) return std::optional<std::string>();
   gsize length = 0;
-  const gchar* data = secret_value_get(value, &length);
+  const gchar* data = secret_library().value_get(value, &length);
   std::variant<std::optional<std::string>, SecretFailure> out;
   if (g_utf8_validate_len(data, length, nullptr))
     out = std::optional<std::string>(std::string(data, length));
   else
     out = SecretFailure{false, "Data is not UTF-8 encoded"};
-  secret_value_unref(value);
+  secret_library().value_unref(value);
   return out;
 }
 
@@ -188,10 +236,10 @@ std::optional<SecretFailure> clear_secret(const SecretName& name, std::chrono::m
   ServiceCall call(time_limit);
   if (auto failed = call.open()) return failed;
   GHashTable* attributes = attributes_of(name);
-  secret_service_clear(call.service(), generic_schema(), attributes, call.cancellable(), &ServiceCall::on_done, &call);
+  secret_library().service_clear(call.service(), generic_schema(), attributes, call.cancellable(), &ServiceCall::on_done, &call);
   GAsyncResult* result = call.wait();
   GError* error = nullptr;
-  secret_service_clear_finish(call.service(), result, &error);  // false without an error: nothing to remove
+  secret_library().service_clear_finish(call.service(), result, &error);  // false without an error: nothing to remove
   g_object_unref(result);
   g_hash_table_unref(attributes);
   if (error) return call.failure(error);

@@ -53,7 +53,7 @@ class FakeTools {
   std::string cwd(int run) const { return test::read_file(folder_ / ("calls/" + std::to_string(run) + ".cwd")); }
 
   // This machine, with the fake tools' folder as the inherited PATH in front of the system's.
-  git::MachineView machine() const {
+  platform::MachineView machine() const {
     auto view = platform::system_machine_view();
     view.environment["PATH"] = bin() + ":/usr/bin:/bin";
     return view;
@@ -261,19 +261,19 @@ TEST(CliProviders, RunOutcomes) {
 }
 
 TEST(CliProviders, SearchPathPutsExtraFoldersFirstAndIsBuiltPerRun) {
-  git::MachineView view;
+  platform::MachineView view;
   view.environment = {{"HOME", "/h"}, {"PATH", "/usr/local/bin:/usr/bin"}};
   view.is_file = [](const std::string&) { return false; };
   view.is_folder = [](const std::string&) { return false; };
   view.list_folder = [](const std::string&) { return std::nullopt; };
-  auto path = tool_search_path(view, git::PathStyle::unix_style());
+  auto path = tool_search_path(view, platform::PathStyle::unix_style());
   ASSERT_TRUE(path);
   EXPECT_EQ(*path,
             "/h/.local/bin:/h/.claude/local:/h/.npm-global/bin:/h/.bun/bin:/h/.volta/bin:/h/.asdf/shims:"
             "/h/.local/share/mise/shims:/opt/homebrew/bin:/usr/local/bin:/usr/local/share/gcm-core:"
             "/usr/local/bin:/usr/bin");
   view.environment["HOME"] = "/odd:home";
-  EXPECT_FALSE(tool_search_path(view, git::PathStyle::unix_style()));
+  EXPECT_FALSE(tool_search_path(view, platform::PathStyle::unix_style()));
 
   // The child sees that PATH, and a tool installed after a failed run is found by the next.
   FakeTools tools;

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "git/search_paths.h"
+#include "platform/search_paths.h"
 
-namespace tarn::git {
+namespace tarn::platform {
 namespace {
 
 // A machine made of an environment, a set of files and a set of folders.
@@ -142,4 +142,4 @@ TEST(PathLists, SplitAndJoin) {
 }
 
 }  // namespace
-}  // namespace tarn::git
+}  // namespace tarn::platform

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "bridge/dispatcher.h"
-#include "git/sign_in_window.h"
+#include "sign_in/sign_in_window.h"
 
-namespace tarn::git {
+namespace tarn::sign_in {
 namespace {
 
 using nlohmann::json;
@@ -52,4 +52,4 @@ TEST(SignInWindow, AFaceWithWindowsGetsCheckedAddressesAndTheDefaultTitle) {
 }
 
 }  // namespace
-}  // namespace tarn::git
+}  // namespace tarn::sign_in

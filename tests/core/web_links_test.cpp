@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "git/web_links.h"
+#include "sign_in/web_links.h"
 #include "platform/child_process.h"
 #include "support/temp_folder.h"
 
-namespace tarn::git {
+namespace tarn::sign_in {
 namespace {
 
 struct LinkCase {
@@ -113,4 +113,4 @@ TEST(WebLinks, OpenUrlWithoutABrowserSaysWhy) {
 }
 
 }  // namespace
-}  // namespace tarn::git
+}  // namespace tarn::sign_in

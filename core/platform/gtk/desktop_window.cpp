@@ -14,11 +14,11 @@
 
 #include "bridge/call_text.h"
 #include "faces/ui_assets.h"
-#include "git/web_links.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/resize_edges.h"
 #include "platform/open_in_browser.h"
+#include "sign_in/web_links.h"
 
 namespace tarn::platform::gtk {
 namespace {
@@ -268,7 +268,7 @@ void open_outside(const char* uri) {
 // A web link the user followed opens in the browser; nothing else leaves the window.
 void hand_web_link_to_browser(WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && git::is_web_link(uri) && webkit_navigation_action_is_user_gesture(action)) open_outside(uri);
+  if (uri && sign_in::is_web_link(uri) && webkit_navigation_action_is_user_gesture(action)) open_outside(uri);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {

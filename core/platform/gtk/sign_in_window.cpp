@@ -150,8 +150,8 @@ std::optional<std::string> close_window() {
 
 }  // namespace
 
-git::SignInWindowHost sign_in_window_host() {
-  git::SignInWindowHost host;
+sign_in::SignInWindowHost sign_in_window_host() {
+  sign_in::SignInWindowHost host;
   host.open = [](const std::string& url, const std::string& title) {
     return on_main_thread<std::optional<std::string>>([&] { return open_window(url, title); });
   };

@@ -1,34 +1,16 @@
 #pragma once
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tarn::git {
+#include "platform/machine.h"
 
-// The platform rules that decide how folder lists and paths are written.
-struct PathStyle {
-  char list_separator;  // ':' on Unix, ';' on Windows
-  char dir_separator;   // '/' on Unix, '\\' on Windows
-  bool windows;
+namespace tarn::platform {
 
-  static PathStyle unix_style() { return {':', '/', false}; }
-  static PathStyle windows_style() { return {';', '\\', true}; }
-};
-
-// What the search-path algorithms may ask of the machine; tests fill it with a table.
-struct MachineView {
-  std::map<std::string, std::string> environment;
-  std::function<bool(const std::string&)> is_file;
-  std::function<bool(const std::string&)> is_folder;
-  // Names of the entries of a folder, or nullopt when the folder cannot be read.
-  std::function<std::optional<std::vector<std::string>>(const std::string&)> list_folder;
-
-  std::optional<std::string> env(const std::string& name) const;
-};
+// How Git and the command-line tools are found: which folders are searched besides PATH, in
+// which order, and how a PATH value is read and written on either kind of system.
 
 std::string join_path(std::string_view base, std::string_view child, const PathStyle& style);
 std::string parent_folder(std::string_view folder, const PathStyle& style);
@@ -60,4 +42,4 @@ struct GitLocation {
 // Finds the real git.exe of a Git for Windows installation reached through its `cmd` folder.
 GitLocation locate_git_for_windows(const MachineView& machine, const PathStyle& style);
 
-}  // namespace tarn::git
+}  // namespace tarn::platform

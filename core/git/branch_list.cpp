@@ -1,4 +1,4 @@
-#include "git/refs.h"
+#include "git/branch_list.h"
 
 #include "git/runner.h"
 #include "text/decimal.h"

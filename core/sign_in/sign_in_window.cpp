@@ -1,11 +1,11 @@
-#include "git/sign_in_window.h"
+#include "sign_in/sign_in_window.h"
 
 #include <memory>
 
 #include "bridge/dispatcher.h"
-#include "git/web_links.h"
+#include "sign_in/web_links.h"
 
-namespace tarn::git {
+namespace tarn::sign_in {
 
 Outcome open_auth_window(const std::string& url, const std::optional<std::string>& title,
                          const SignInWindowHost* host) {
@@ -34,4 +34,4 @@ void register_sign_in_window_commands(Dispatcher& d, SignInWindowHost host) {
   });
 }
 
-}  // namespace tarn::git
+}  // namespace tarn::sign_in

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "git/branch_list.h"
 #include "git/reading_commands.h"
-#include "git/refs.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {
@@ -13,7 +13,7 @@ std::int64_t number_of(const TestRepo& repo, const std::vector<std::string>& arg
   return std::stoll(repo.git(args));
 }
 
-TEST(Branches, CloneWithUpstreamsTagsAndAGoneBranch) {
+TEST(BranchList, CloneWithUpstreamsTagsAndAGoneBranch) {
   TestRepo origin;
   origin.write("a.txt", "a\n");
   origin.commit_all("first");
@@ -57,7 +57,7 @@ TEST(Branches, CloneWithUpstreamsTagsAndAGoneBranch) {
   EXPECT_EQ(clone.git({"symbolic-ref", "refs/remotes/origin/HEAD"}), "refs/remotes/origin/main\n");
 }
 
-TEST(Branches, DetachedHeadAndEmptyRepository) {
+TEST(BranchList, DetachedHeadAndEmptyRepository) {
   TestRepo repo;
   EXPECT_EQ(get_branches_command(repo.path()).dump(), "[]");
   repo.write("a.txt", "a\n");
@@ -69,7 +69,7 @@ TEST(Branches, DetachedHeadAndEmptyRepository) {
   EXPECT_FALSE((*branches)[0].is_head);
 }
 
-TEST(Branches, ParserEdgeCases) {
+TEST(BranchList, ParserEdgeCases) {
   EXPECT_EQ(branches_args(),
             (std::vector<std::string>{"for-each-ref",
                                       "--format=%(refname)%1f%(refname:short)%1f%(HEAD)%1f%(upstream:short)%1f%(upstream:"

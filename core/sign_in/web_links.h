@@ -5,7 +5,7 @@
 
 #include "bridge/outcome.h"
 
-namespace tarn::git {
+namespace tarn::sign_in {
 
 // The check every address passes before a page is opened for it: an http or https address
 // under 2048 bytes with no white space, control character, quote, backslash or backtick.
@@ -20,4 +20,4 @@ bool is_absolute_web_address(std::string_view text);
 // Hands a checked web link to the desktop's default browser and does not wait for it.
 Outcome open_url(const std::string& url);
 
-}  // namespace tarn::git
+}  // namespace tarn::sign_in

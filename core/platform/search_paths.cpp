@@ -1,9 +1,9 @@
-#include "git/search_paths.h"
+#include "platform/search_paths.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace tarn::git {
+namespace tarn::platform {
 namespace {
 
 bool is_separator(char c, const PathStyle& style) { return c == '/' || (style.windows && c == '\\'); }
@@ -50,12 +50,6 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::optional<std::string> MachineView::env(const std::string& name) const {
-  auto it = environment.find(name);
-  if (it == environment.end()) return std::nullopt;
-  return it->second;
-}
 
 std::string join_path(std::string_view base, std::string_view child, const PathStyle& style) {
   std::string out(base);
@@ -200,4 +194,4 @@ GitLocation locate_git_for_windows(const MachineView& machine, const PathStyle& 
   return location;
 }
 
-}  // namespace tarn::git
+}  // namespace tarn::platform

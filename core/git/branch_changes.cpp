@@ -1,4 +1,4 @@
-#include "git/branches.h"
+#include "git/branch_changes.h"
 
 #include <algorithm>
 

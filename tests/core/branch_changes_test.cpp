@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "git/branches.h"
+#include "git/branch_changes.h"
 #include "support/commands.h"
 #include "support/test_repo.h"
 
@@ -12,7 +12,7 @@ using test::describe;
 using test::TestRepo;
 using Args = std::vector<std::string>;
 
-TEST(Branches, ArgumentLists) {
+TEST(BranchChanges, ArgumentLists) {
   struct Case {
     const char* name;
     Args actual;
@@ -34,7 +34,7 @@ TEST(Branches, ArgumentLists) {
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
-TEST(Branches, RemoteBranchSplitsAtTheFirstSlash) {
+TEST(BranchChanges, RemoteBranchSplitsAtTheFirstSlash) {
   auto split = split_remote_branch("origin/feature/x");
   ASSERT_TRUE(split);
   EXPECT_EQ(split->remote, "origin");
@@ -44,7 +44,7 @@ TEST(Branches, RemoteBranchSplitsAtTheFirstSlash) {
     EXPECT_FALSE(split_remote_branch(name)) << name;
 }
 
-TEST(Branches, InvalidNewNamesAreRefusedWithTheNameAsSent) {
+TEST(BranchChanges, InvalidNewNamesAreRefusedWithTheNameAsSent) {
   TestRepo repo;
   repo.commit_files({{"a.txt", "one\n"}}, "first");
   for (const std::string name : {"bad name", " feature ", "-x", "a..b", "topic.lock", ""}) {
@@ -60,7 +60,7 @@ TEST(Branches, InvalidNewNamesAreRefusedWithTheNameAsSent) {
   EXPECT_EQ(missing.value, "fatal: Invalid branch name: 'no such'");
 }
 
-TEST(Branches, CreateSwitchRenameAndDelete) {
+TEST(BranchChanges, CreateSwitchRenameAndDelete) {
   TestRepo repo;
   const auto first = repo.commit_files({{"a.txt", "one\n"}}, "first");
   const auto second = repo.commit_files({{"a.txt", "two\n"}}, "second");
@@ -95,7 +95,7 @@ TEST(Branches, CreateSwitchRenameAndDelete) {
   EXPECT_EQ(repo.git({"branch", "--format=%(refname:short)"}), "old-work\n");
 }
 
-TEST(Branches, RemoteBranchesAgainstALocalBareRemote) {
+TEST(BranchChanges, RemoteBranchesAgainstALocalBareRemote) {
   TestRepo remote(true);
   TestRepo repo;
   repo.commit_files({{"a.txt", "one\n"}}, "first");

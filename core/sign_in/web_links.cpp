@@ -1,11 +1,11 @@
-#include "git/web_links.h"
+#include "sign_in/web_links.h"
 
 #include <cctype>
 
 #include "platform/open_in_browser.h"
 #include "text/code_points.h"
 
-namespace tarn::git {
+namespace tarn::sign_in {
 
 bool is_web_link(std::string_view text) {
   if (text.size() >= 2048) return false;
@@ -67,4 +67,4 @@ Outcome open_url(const std::string& url) {
   return Outcome::success();
 }
 
-}  // namespace tarn::git
+}  // namespace tarn::sign_in

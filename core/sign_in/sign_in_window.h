@@ -10,7 +10,7 @@ namespace tarn {
 class Dispatcher;
 }
 
-namespace tarn::git {
+namespace tarn::sign_in {
 
 // What a face with windows does for the sign-in window; each error is the platform's text.
 struct SignInWindowHost {
@@ -30,4 +30,4 @@ Outcome open_auth_window(const std::string& url, const std::optional<std::string
 // Registers the three window commands for a face that has windows, replacing the defaults.
 void register_sign_in_window_commands(Dispatcher& dispatcher, SignInWindowHost host);
 
-}  // namespace tarn::git
+}  // namespace tarn::sign_in
