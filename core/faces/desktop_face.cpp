@@ -4,10 +4,12 @@
 
 #include "app_identity.h"
 #include "bridge/dispatcher.h"
+#include "bridge/early_reads.h"
 #include "bridge/launch_key.h"
 #include "faces/faces.h"
 #include "faces/ui_assets.h"
 #include "platform/big_stack_thread.h"
+#include "platform/start_trace.h"
 #include "platform/gtk/desktop_window.h"
 #include "platform/gtk/sign_in_window.h"
 
@@ -43,6 +45,7 @@ std::optional<platform::gtk::WindowConfig> build_window_config() {
 }  // namespace
 
 int run_desktop_face(const DesktopOptions& options) {
+  platform::mark_start_phase("desktop-main");
   // Before any thread exists: this sets environment variables.
   platform::gtk::prepare_environment();
 
@@ -53,6 +56,9 @@ int run_desktop_face(const DesktopOptions& options) {
   sign_in::register_sign_in_window_commands(dispatcher, platform::gtk::sign_in_window_host());
   launch.dispatcher = &dispatcher;
   launch.start_folder = options.start_folder;
+  // Git reads the first History while GTK, WebKit and the page start.
+  std::optional<EarlyReads> early;
+  if (options.start_folder) launch.early_reads = &early.emplace(dispatcher, *options.start_folder);
   launch.automation = options.automation;
 
   std::optional<platform::gtk::WindowConfig> config;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 // kContentSecurityPolicy, the policy every page of the program is served with: only its own
@@ -29,6 +30,15 @@ struct UiAssetForm {
   std::string_view bytes;
   std::string_view encoding;  // empty for the plain bytes
 };
+
+// The page with its root element marked data-boot="repo", so that its boot screen draws a
+// repository's shape while the interface loads; unchanged when it has no <html> element.
+inline std::string mark_page_opening_repository(std::string_view page) {
+  std::string marked(page);
+  const auto at = marked.find("<html");
+  if (at != std::string::npos) marked.insert(at + 5, " data-boot=\"repo\"");
+  return marked;
+}
 
 inline bool accepts_encoding(std::string_view header, std::string_view coding) {
   auto trim = [](std::string_view s) {

@@ -18,6 +18,18 @@ bool entry_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+EntryIdentity entry_identity(const std::string& path) {
+  struct stat st {};
+  EntryIdentity identity;
+  if (::stat(path.c_str(), &st) != 0) return identity;
+  identity.exists = true;
+  identity.modified_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  identity.changed_ns = static_cast<long long>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  identity.size = static_cast<long long>(st.st_size);
+  identity.inode = static_cast<unsigned long long>(st.st_ino);
+  return identity;
+}
+
 std::optional<std::string> read_whole_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "faces/ui_assets.h"
 #include "platform/child_process.h"
 
 namespace tarn {
@@ -17,6 +18,18 @@ TEST(DesktopFace, WithoutADisplayPointsToTheBrowserModeAndFails) {
   EXPECT_EQ(exit.code, 1);
   EXPECT_NE(exit.err.find("no graphical display"), std::string::npos) << exit.err;
   EXPECT_NE(exit.err.find("`tarn serve`"), std::string::npos) << exit.err;
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+TEST(DesktopFace, ThePageOpeningARepositoryIsMarkedForItsBootScreen) {
+  EXPECT_EQ(mark_page_opening_repository("<!doctype html>\n<html lang=\"en\"><body></body></html>"),
+            "<!doctype html>\n<html data-boot=\"repo\" lang=\"en\"><body></body></html>");
+  EXPECT_EQ(mark_page_opening_repository("no markup"), "no markup");
 }
 
 }  // namespace

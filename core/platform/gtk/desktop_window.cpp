@@ -14,10 +14,12 @@
 
 #include "bridge/call_text.h"
 #include "faces/ui_assets.h"
+#include "platform/gtk/boot_screen.h"
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/resize_edges.h"
 #include "platform/open_in_browser.h"
+#include "platform/start_trace.h"
 #include "sign_in/web_links.h"
 
 namespace tarn::platform::gtk {
@@ -28,8 +30,8 @@ constexpr const char* kScheme = "tarn";
 constexpr std::string_view kOwnOrigin = "tarn://app/";
 constexpr const char* kDefaultFolderTitle = "Open a Git repository";
 // The interface's own background, shown until its first paint.
-constexpr GdkRGBA kBackground = {0x16 / 255.0, 0x18 / 255.0, 0x1d / 255.0, 1.0};
-constexpr const char* kBackgroundCss = "#16181d";
+constexpr GdkRGBA kBackground = {0x03 / 255.0, 0x02 / 255.0, 0x03 / 255.0, 1.0};
+constexpr const char* kBackgroundCss = "#030203";
 
 bool is_own_page(const char* uri) { return uri && std::string_view(uri).starts_with(kOwnOrigin); }
 
@@ -38,6 +40,8 @@ struct MainWindow {
   WebKitWebContext* context = nullptr;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  // The window's shape drawn natively over the view until the page has started.
+  GtkWidget* boot_screen = nullptr;
   bool handed_to_automation = false;
   // The last press on the page, so a drag started by the page's title bar uses its button
   // and timestamp.
@@ -137,9 +141,17 @@ void run_call(MainWindow* w, const ReadJson& message, PendingReply* pending) {
       reject(pending, "The call was malformed: expected a command name and an argument object.");
       return;
     }
+    OutcomeCallback answer = [pending](Outcome outcome) { answer_from_worker(pending, outcome); };
+    if (w->launch->early_reads && w->launch->early_reads->answer(*command, answer)) return;
     // Decoding happens here; the body runs on a worker and answers from there.
-    w->launch->dispatcher->dispatch(*command, [pending](Outcome outcome) { answer_from_worker(pending, outcome); });
+    w->launch->dispatcher->dispatch(*command, std::move(answer));
   } else if (op == "startFolder") {
+    if (w->launch->early_reads) {
+      w->launch->early_reads->when_opened([pending](const std::string& folder) {
+        answer_from_worker(pending, Outcome::success(folder));
+      });
+      return;
+    }
     const auto& folder = w->launch->start_folder;
     resolve(pending, folder ? nlohmann::json(*folder) : nlohmann::json());
   } else if (op == "minimize") {
@@ -191,9 +203,20 @@ void run_call(MainWindow* w, const ReadJson& message, PendingReply* pending) {
   }
 }
 
+void drop_boot_screen(MainWindow* w, const char* phase) {
+  if (!w->boot_screen) return;
+  mark_start_phase(phase);
+  gtk_widget_destroy(w->boot_screen);
+  w->boot_screen = nullptr;
+}
+
 // Every message from the page: {key, call}, as one JSON text.
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* w = static_cast<MainWindow*>(data);
+  // The page runs, and has drawn its own boot screen: it shows from here on.
+  static bool first = true;
+  if (first) mark_start_phase("page-first-message"), first = false;
+  drop_boot_screen(w, "page-first-message");
   PendingReply* pending = keep_reply(value, reply);
   // Each view has a content manager of its own, so the sender is this window's view.
   if (!w->view || !is_own_page(webkit_web_view_get_uri(w->view))) {
@@ -242,9 +265,20 @@ void serve_own_page(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   const std::string type(asset->content_type);
-  // The assets are compiled in and live as long as the program: the stream reads them in place.
-  GInputStream* stream = g_memory_input_stream_new_from_data(asset->bytes.data(), asset->bytes.size(), nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, asset->bytes.size());
+  GInputStream* stream = nullptr;
+  gint64 length = 0;
+  const bool opens_repository = main_window && main_window->launch->start_folder;
+  if (opens_repository && (path.empty() || path == "index.html")) {
+    // A repository is about to open: the page's boot screen draws its shape.
+    std::string page = mark_page_opening_repository(asset->bytes);
+    length = gint64(page.size());
+    stream = g_memory_input_stream_new_from_data(g_strndup(page.data(), page.size()), length, g_free);
+  } else {
+    // The assets are compiled in and live as long as the program: the stream reads them in place.
+    length = gint64(asset->bytes.size());
+    stream = g_memory_input_stream_new_from_data(asset->bytes.data(), length, nullptr);
+  }
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -387,7 +421,12 @@ void open_main_window(MainWindow* w) {
   gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
+  GtkWidget* layers = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(layers), GTK_WIDGET(w->view));
+  w->boot_screen = make_boot_screen(w->launch->start_folder.has_value());
+  gtk_overlay_add_overlay(GTK_OVERLAY(layers), w->boot_screen);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(layers), w->boot_screen, TRUE);
+  gtk_container_add(GTK_CONTAINER(window), layers);
   add_resize_edges(w->window, GTK_WIDGET(w->view));
 
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
@@ -398,8 +437,21 @@ void open_main_window(MainWindow* w) {
                      auto* mw = static_cast<MainWindow*>(d);
                      mw->window = nullptr;
                      mw->view = nullptr;
+                     mw->boot_screen = nullptr;
                    }),
                    w);
+
+  g_signal_connect(w->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     if (event == WEBKIT_LOAD_COMMITTED) mark_start_phase("page-committed");
+                     // A page that never calls (a blank one, say) shows once it has loaded.
+                     if (event == WEBKIT_LOAD_FINISHED) drop_boot_screen(static_cast<MainWindow*>(data), "page-loaded");
+                   }),
+                   w);
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
+                     mark_start_phase("window-mapped");
+                     return FALSE;
+                   }),
+                   nullptr);
 
   gtk_widget_show_all(window);
   // A driven session starts blank; the driver then navigates to the program's page.
@@ -457,6 +509,7 @@ void prepare_environment() {
 
 DesktopFailure run_desktop_window(const DesktopLaunch& launch) {
   if (!gtk_init_check(nullptr, nullptr)) return DesktopFailure::no_display;
+  mark_start_phase("gtk-ready");
   g_set_application_name(launch.window.product_name.c_str());
   MainWindow w;
   w.launch = &launch;

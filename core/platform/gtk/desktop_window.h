@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/dispatcher.h"
+#include "bridge/early_reads.h"
 
 namespace tarn::platform::gtk {
 
@@ -29,6 +30,8 @@ struct DesktopLaunch {
   const Dispatcher* dispatcher = nullptr;
   std::string launch_key;
   std::optional<std::string> start_folder;  // absolute
+  // The start folder's first reads, begun before the window; null without a start folder.
+  EarlyReads* early_reads = nullptr;
   bool automation = false;                  // let WebKit's WebDriver drive the window
 };
 
