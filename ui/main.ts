@@ -11,11 +11,14 @@ import { installHistoryHooks } from './shell/history-hooks';
 import { installHttpShell } from './shell/http-shell';
 import type { BranchInfo } from './shell/records';
 import { app, chrome } from './shell/session';
+import { beginOpening } from './shell/startup.svelte';
 
 installHttpShell();
 installHistoryHooks({ layoutGraph, computeSync: (commits, branches) => computeSync(commits, branches as BranchInfo[]) });
 // The file explorer's own dialogs stand behind "File…" and "Folder…", with its texts and name rule.
 installCreateDialogs({ ...refDialogs(app, chrome), ...rootCreateDialogs(chrome) });
+// The repositories to show go out as the page's first calls, before anything is mounted.
+void beginOpening(app);
 
 const target = document.getElementById('app');
 if (!target) throw new Error('The page has no #app element.');

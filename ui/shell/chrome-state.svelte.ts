@@ -35,6 +35,8 @@ const MENU_BELOW_GAP = 6;
 
 /** Transient chrome: the open menu and form, panel flags and the window size. */
 export class ChromeState {
+  /** False until the repositories the window starts with have opened and painted. */
+  started = $state(false);
   menu = $state<OpenMenu | null>(null);
   form = $state<FormSpec | null>(null);
   /** The open form's starting values; the dialog edits its own copy. */

@@ -7,6 +7,30 @@ import { currentShell } from './shell-bridge';
 
 const SETTINGS_PAGES: SettingsPage[] = ['appearance', 'typography', 'layout', 'arrange', 'ai'];
 
+let opening: Promise<void> | null = null;
+
+/**
+ * Opens what the window starts with: the tabs it had, then the folder it was
+ * started with. Called before the interface mounts, so that these calls are
+ * the page's first; the start folder is asked for at once, beside the tabs.
+ */
+export function beginOpening(app: AppState): Promise<void> {
+  if (opening) return opening;
+  const shell = currentShell();
+  const folder = shell ? shell.startFolder().catch(() => null) : Promise.resolve(null);
+  opening = (async () => {
+    await app.restoreTabs();
+    const start = await folder;
+    if (start) await app.open(start);
+  })();
+  return opening;
+}
+
+/** The next frame after the one the last change is drawn in. */
+function afterNextPaint(): Promise<void> {
+  return new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+}
+
 /**
  * Brings the window up: settings applied (now and on every change), tabs
  * restored, the start folder or the demonstration's switches applied, then
@@ -28,14 +52,13 @@ export async function startShell(app: AppState, chrome: ChromeState, settings: S
 
   // While the first reads are on their way, the page has nothing else to do.
   setTimeout(prepareDateFormats);
-  await app.restoreTabs();
-  const shell = currentShell();
-  if (shell) {
-    const folder = await shell.startFolder().catch(() => null);
-    if (folder) await app.open(folder);
-  } else {
-    await applyDemoSwitches(query, app, chrome);
-  }
+  const first = opening ?? beginOpening(app);
+  opening = null;
+  await first;
+  if (!currentShell()) await applyDemoSwitches(query, app, chrome);
+  // What waited for the first screen (the ambient background, the tab's fade) comes after it.
+  await afterNextPaint();
+  chrome.started = true;
 
   stops.push(
     $effect.root(() => {
