@@ -29,48 +29,18 @@
 // are printed beside it: they show where the time goes.
 //
 //   node bench/ui-first-row.mjs
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, median, serveTarn, startProfile, VIEWPORT } from './support/browser-bench.mjs';
+import { COMMITS, makeSmallRepository } from './support/small-repository.mjs';
 
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 9);
-const COMMITS = 200;
 const LIMIT = 1.3;
 const TIMEOUT_MS = 60_000;
 // TARN_BENCH_PROFILE=file.cpuprofile keeps the page's CPU profile of one more navigation after
 // the measured ones, for a look in a browser's developer tools.
 const PROFILE = process.env.TARN_BENCH_PROFILE;
-
-/**
- * A repository of `COMMITS` commits in one fast-import stream: 190 on main over twenty files, a
- * branch of ten more, a tag, and one file changed in the working tree.
- */
-function makeRepository(folder) {
-  const git = (...args) => execFileSync('git', args, { cwd: folder, encoding: 'utf8', env: { ...process.env, GIT_CONFIG_NOSYSTEM: '1' } });
-  execFileSync('git', ['init', '-q', '-b', 'main', folder]);
-  const onMain = COMMITS - 10;
-  let stream = '';
-  const commit = (ref, mark, parent) => {
-    const message = `Change ${mark}: adjust file ${mark % 20}`;
-    const content = `revision ${mark}\n`.repeat(1 + (mark % 7));
-    stream += `commit ${ref}\nmark :${mark}\n`;
-    stream += `author Bench Author ${mark % 5} <author${mark % 5}@example.com> ${1_700_000_000 + mark * 3600} +0000\n`;
-    stream += `committer Bench Author ${mark % 5} <author${mark % 5}@example.com> ${1_700_000_000 + mark * 3600} +0000\n`;
-    stream += `data ${Buffer.byteLength(message)}\n${message}\n`;
-    if (parent) stream += `from :${parent}\n`;
-    stream += `M 100644 inline src/file${String(mark % 20).padStart(2, '0')}.txt\ndata ${Buffer.byteLength(content)}\n${content}\n`;
-  };
-  for (let mark = 1; mark <= onMain; mark++) commit('refs/heads/main', mark, mark > 1 ? mark - 1 : 0);
-  for (let mark = onMain + 1; mark <= COMMITS; mark++) commit('refs/heads/feature', mark, mark === onMain + 1 ? onMain - 20 : mark - 1);
-  stream += `reset refs/tags/v1.0\nfrom :100\n\n`;
-  execFileSync('git', ['fast-import', '--quiet'], { cwd: folder, input: stream });
-  git('checkout', '-q', '-f', 'main');
-  execFileSync('sh', ['-c', 'printf "edited\\n" >> src/file03.txt'], { cwd: folder });
-  const count = Number(git('rev-list', '--all', '--count').trim());
-  if (count !== COMMITS) throw new Error(`The repository has ${count} commits, not ${COMMITS}`);
-}
 
 // Runs in each navigated page before its own scripts: marks on the page's clock (its time origin
 // is the navigation's start) for the shell's installation, the start folder, `open_repo` and the
@@ -297,7 +267,7 @@ let result;
 let repo;
 try {
   repo = join(realpathSync(work), 'repo');
-  makeRepository(repo);
+  makeSmallRepository(repo);
   result = await measure(repo);
 } finally {
   rmSync(work, { recursive: true, force: true });

@@ -40,6 +40,15 @@ npm run --silent bench:ui
 # window's memory with it open; in an X server of its own.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/ui-open.mjs
 
+# `tarn <folder>` from the launch to the painted History in the desktop window, against qgit (a
+# native client from Debian, installed here when it can be) on the same repositories.
+if ! command -v qgit >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then apt-get install -y -qq --no-install-recommends qgit >/dev/null 2>&1 || true
+  elif command -v sudo >/dev/null; then sudo -n apt-get install -y -qq --no-install-recommends qgit >/dev/null 2>&1 || true
+  fi
+fi
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/desktop-open.mjs
+
 # A cold navigation to a small repository's first painted History row (ratio against the page's
 # load and the core calls behind that History); the script makes its repository itself.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-first-row.mjs
