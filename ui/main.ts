@@ -11,14 +11,17 @@ import { installHistoryHooks } from './shell/history-hooks';
 import { installHttpShell } from './shell/http-shell';
 import type { BranchInfo } from './shell/records';
 import { app, chrome } from './shell/session';
-import { beginOpening } from './shell/startup.svelte';
+import { beginOpening, firstCallsSent } from './shell/startup.svelte';
 
 installHttpShell();
 installHistoryHooks({ layoutGraph, computeSync: (commits, branches) => computeSync(commits, branches as BranchInfo[]) });
 // The file explorer's own dialogs stand behind "File…" and "Folder…", with its texts and name rule.
 installCreateDialogs({ ...refDialogs(app, chrome), ...rootCreateDialogs(chrome) });
-// The repositories to show go out as the page's first calls, before anything is mounted.
+// The repositories to show go out as the page's first calls, before anything is mounted: the
+// core reads them while the interface mounts. Waiting for the start folder's answer is capped,
+// so a slow answer never holds up the window's first frame for long.
 void beginOpening(app);
+await firstCallsSent(100);
 
 const target = document.getElementById('app');
 if (!target) throw new Error('The page has no #app element.');

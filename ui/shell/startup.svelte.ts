@@ -8,6 +8,8 @@ import { currentShell } from './shell-bridge';
 const SETTINGS_PAGES: SettingsPage[] = ['appearance', 'typography', 'layout', 'arrange', 'ai'];
 
 let opening: Promise<void> | null = null;
+let openingFor: AppState | null = null;
+let firstCalls: Promise<void> = Promise.resolve();
 
 /**
  * Opens what the window starts with: the tabs it had, then the folder it was
@@ -15,15 +17,31 @@ let opening: Promise<void> | null = null;
  * the page's first; the start folder is asked for at once, beside the tabs.
  */
 export function beginOpening(app: AppState): Promise<void> {
-  if (opening) return opening;
+  if (opening && openingFor === app) return opening;
+  openingFor = app;
   const shell = currentShell();
   const folder = shell ? shell.startFolder().catch(() => null) : Promise.resolve(null);
+  let sent!: () => void;
+  firstCalls = new Promise((done) => (sent = done));
   opening = (async () => {
-    await app.restoreTabs();
+    const restoring = app.restoreTabs();
+    // A restored tab's reads went out as it began to open.
+    if (app.tabs.some((tab) => tab.loading)) sent();
+    await restoring;
     const start = await folder;
-    if (start) await app.open(start);
+    const opened = start ? app.open(start) : Promise.resolve(false);
+    sent();
+    await opened;
   })();
   return opening;
+}
+
+/**
+ * Settles once the reads of the first repository to show are on their way,
+ * or after `limitMs`: the page mounts after that, while the core reads.
+ */
+export function firstCallsSent(limitMs: number): Promise<void> {
+  return Promise.race([firstCalls, new Promise<void>((done) => setTimeout(done, limitMs))]);
 }
 
 /** The next frame after the one the last change is drawn in. */
@@ -52,7 +70,7 @@ export async function startShell(app: AppState, chrome: ChromeState, settings: S
 
   // While the first reads are on their way, the page has nothing else to do.
   setTimeout(prepareDateFormats);
-  const first = opening ?? beginOpening(app);
+  const first = beginOpening(app);
   opening = null;
   await first;
   if (!currentShell()) await applyDemoSwitches(query, app, chrome);

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { AppState } from './app-state.svelte';
 import { installFakeCore, type FakeCore } from './fake-core';
-import { beginOpening } from './startup.svelte';
+import { beginOpening, firstCallsSent } from './startup.svelte';
 import { STORED_KEYS } from './stored';
 import type { TarnShell } from './shell-bridge';
 
@@ -40,5 +40,16 @@ describe('beginOpening', () => {
     expect(beginOpening(app)).toBe(opening);
     await opening;
     expect(app.tabs.map((t) => t.repo?.path)).toEqual(['/work/kept', '/work/started']);
+  });
+
+  it('lets the interface mount once the start folder is being read', async () => {
+    const app = new AppState();
+    const opening = beginOpening(app);
+    await firstCallsSent(10_000);
+    const sent = core.calls.map((c) => c.cmd);
+    expect(sent).toContain('get_log');
+    expect(core.calls.find((c) => c.cmd === 'open_repo')?.args).toEqual({ path: '/work/started' });
+    await opening;
+    expect(app.tabs.map((t) => t.repo?.path)).toEqual(['/work/started']);
   });
 });
