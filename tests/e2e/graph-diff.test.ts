@@ -1,4 +1,4 @@
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { preview, type PreviewServer } from 'vite';
@@ -91,9 +91,13 @@ describe('graph and diff development page', () => {
   it('loaded only its own assets, and of the grammars only the one it used', () => {
     const origin = new URL(server.resolvedUrls!.local[0]).origin;
     expect(requested.filter((url) => !url.startsWith(origin) && !url.startsWith('data:') && !url.startsWith('blob:'))).toEqual([]);
-    const scripts = requested.filter((url) => url.endsWith('.js')).map((url) => url.split('/').pop()!.replace(/-[\w-]{8}\.js$/, ''));
-    expect(scripts).toContain('typescript');
-    expect(scripts.length).toBeLessThan(10);
+    // Beyond the page's own chunks (those its HTML lists), only the highlighter and the one grammar.
+    const own = new Set(
+      [...readFileSync(resolve(__dirname, '../../build/ui-dist/dev/graph-diff.html'), 'utf8').matchAll(/assets\/([^"]+\.js)/g)].map((m) => m[1]),
+    );
+    const loaded = requested.filter((url) => url.endsWith('.js')).map((url) => url.split('/').pop()!);
+    const others = new Set(loaded.filter((file) => !own.has(file)).map((file) => file.replace(/-[\w-]{8}\.js$/, '')));
+    expect([...others].sort()).toEqual(['core', 'dist', 'typescript']);
   });
 
   it('raised no errors in the console', () => {
