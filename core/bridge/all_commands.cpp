@@ -10,6 +10,7 @@ void register_ai_commands(Dispatcher& d);
 void register_store_commands(Dispatcher& d);
 void register_remote_commands(Dispatcher& d);
 void register_sign_in_commands(Dispatcher& d);
+void register_commit_graph_commands(Dispatcher& d);
 
 void register_all_commands(Dispatcher& d) {
   register_app_commands(d);
@@ -20,6 +21,7 @@ void register_all_commands(Dispatcher& d) {
   register_store_commands(d);
   register_remote_commands(d);
   register_sign_in_commands(d);
+  register_commit_graph_commands(d);
 }
 
 }  // namespace tarn

@@ -70,15 +70,29 @@ GitCommand direct_git(const std::string& repo_folder) {
   return command;
 }
 
-RawRun run_git_raw(const GitCommand& command, const std::vector<std::string>& args, std::optional<std::string> input) {
+namespace {
+
+platform::ChildSpec child_spec(const GitCommand& command, const std::vector<std::string>& args) {
   platform::ChildSpec spec;
   spec.program = command.program;
   spec.args = command.leading_args;
   spec.args.insert(spec.args.end(), args.begin(), args.end());
   spec.env = command.env;
   spec.search_path = command.search_path;
+  return spec;
+}
+
+}  // namespace
+
+RawRun run_git_raw(const GitCommand& command, const std::vector<std::string>& args, std::optional<std::string> input) {
+  auto spec = child_spec(command, args);
   spec.input = std::move(input);
   return platform::run_child(spec);
+}
+
+RawRun run_git_watched(const GitCommand& command, const std::vector<std::string>& args,
+                       const platform::ChildWatch& watch) {
+  return platform::run_child(child_spec(command, args), watch);
 }
 
 std::string start_failure_text(const platform::ChildStartError& error) {

@@ -33,6 +33,9 @@ using RawRun = std::variant<platform::ChildExit, platform::ChildStartError>;
 // Runs Git and keeps its output as bytes. `input`, when given, is written to standard input.
 RawRun run_git_raw(const GitCommand& command, const std::vector<std::string>& args,
                    std::optional<std::string> input = std::nullopt);
+// Runs Git with standard error reported as it comes, and a way to end it (see ChildWatch).
+RawRun run_git_watched(const GitCommand& command, const std::vector<std::string>& args,
+                       const platform::ChildWatch& watch);
 
 // Runs Git: standard output as text on an accepted exit code, else one error sentence.
 Result<std::string> run_git(const GitCommand& command, const std::vector<std::string>& args,

@@ -77,6 +77,41 @@ bool is_executable_file(const std::string& path) {
 
 }  // namespace
 
+// run_child's side of a ChildStopper: the pid is known to the stopper only while the child can
+// be signalled, and is taken back before the child is reaped, so a stop never reaches a
+// process that reused the number.
+struct ChildStopperAccess {
+  // False when a stop came first: the caller then starts nothing.
+  static bool may_start(ChildStopper* stopper) {
+    if (!stopper) return true;
+    std::lock_guard lock(stopper->mutex_);
+    return !stopper->stop_requested_;
+  }
+  static void started(ChildStopper* stopper, int pid) {
+    if (!stopper) return;
+    std::lock_guard lock(stopper->mutex_);
+    stopper->pid_ = pid;
+    if (stopper->stop_requested_) ::kill(pid, SIGTERM);
+  }
+  static void reaping(ChildStopper* stopper) {
+    if (!stopper) return;
+    std::lock_guard lock(stopper->mutex_);
+    stopper->pid_ = -1;
+  }
+};
+
+void ChildStopper::stop() {
+  std::lock_guard lock(mutex_);
+  if (stop_requested_) return;
+  stop_requested_ = true;
+  if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+bool ChildStopper::stop_requested() const {
+  std::lock_guard lock(mutex_);
+  return stop_requested_;
+}
+
 std::optional<std::string> get_env(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return std::nullopt;
@@ -97,7 +132,10 @@ std::optional<std::string> find_program(std::string_view name, std::string_view 
   return std::nullopt;
 }
 
-std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) {
+std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) { return run_child(spec, ChildWatch{}); }
+
+std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec, const ChildWatch& watch) {
+  if (!ChildStopperAccess::may_start(watch.stopper)) return ChildExit{-1, {}, {}};
   std::string program = spec.program;
   if (program.find('/') == std::string::npos) {
     auto path = spec.search_path ? spec.search_path : get_env("PATH");
@@ -145,6 +183,7 @@ std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) {
     close_fd(out.read), close_fd(err.read), close_fd(in.write);
     return ChildStartError{std::strerror(rc)};
   }
+  ChildStopperAccess::started(watch.stopper, pid);
 
   ChildExit result;
   std::size_t written = 0;
@@ -164,16 +203,18 @@ std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) {
       if (errno == EINTR) continue;
       break;
     }
-    auto drain = [&](int idx, int& fd, std::string& sink) {
+    auto drain = [&](int idx, int& fd, std::string& sink, const std::function<void(std::string_view)>& report) {
       if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
       const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got > 0)
+      if (got > 0) {
         sink.append(buffer, static_cast<std::size_t>(got));
-      else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        if (report) report(std::string_view(buffer, static_cast<std::size_t>(got)));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         close_fd(fd);
+      }
     };
-    drain(idx_out, out.read, result.out);
-    drain(idx_err, err.read, result.err);
+    drain(idx_out, out.read, result.out, nullptr);
+    drain(idx_err, err.read, result.err, watch.on_error_output);
     if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t put = ::write(in.write, spec.input->data() + written, spec.input->size() - written);
       if (put > 0) written += static_cast<std::size_t>(put);
@@ -182,6 +223,7 @@ std::variant<ChildExit, ChildStartError> run_child(const ChildSpec& spec) {
   }
   close_fd(out.read), close_fd(err.read), close_fd(in.write);
 
+  ChildStopperAccess::reaping(watch.stopper);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -81,6 +81,26 @@ export const RepoClient = {
   deletePath: (path: string, target: string) => invoke<null>('delete_path', { path, target }),
 };
 
+/** What `commit_graph_state` tells: whether a commit-graph exists, and whether Tarn writes one now. */
+export interface CommitGraphState {
+  exists: boolean;
+  writing: boolean;
+}
+
+/** Where a running commit-graph write is: Git's phase title, and its percent when the phase has a total. */
+export interface CommitGraphProgress {
+  phase: string;
+  percent: number | null;
+}
+
+/** The commit-graph that speeds up reading a big history: its state, and the write with its progress. */
+export const CommitGraphClient = {
+  state: (path: string) => invoke<CommitGraphState>('commit_graph_state', { path }),
+  write: (path: string) => invoke<null>('write_commit_graph', { path }),
+  progress: (path: string) => invoke<CommitGraphProgress | null>('commit_graph_progress', { path }),
+  cancel: (path: string) => invoke<null>('cancel_commit_graph', { path }),
+};
+
 /** The per-repository conversation file. */
 export const ChatClient = {
   load: (repo: string) => invoke<string | null>('chats_load', { repo }),

@@ -52,15 +52,24 @@ function readDrafts(): Record<string, string> {
     : {};
 }
 
-/** What a refresh reads: the log, the branches, the status and the operation in progress. */
-type RepoRead = [CommitInfo[], BranchInfo[], StatusEntry[], RepoOperation | null];
+/** How long the log of a repository took to arrive, as the tab waited for it. */
+export interface LogRead {
+  path: string;
+  ms: number;
+}
+
+/** What a refresh reads: the log, the branches, the status, the operation in progress, and the log's time. */
+type RepoRead = [CommitInfo[], BranchInfo[], StatusEntry[], RepoOperation | null, LogRead];
 
 function readRepo(path: string): Promise<RepoRead> {
+  const started = performance.now();
+  const log = RepoClient.log(path);
   return Promise.all([
-    RepoClient.log(path),
+    log,
     RepoClient.branches(path),
     RepoClient.status(path),
     RepoClient.operation(path).catch(() => null),
+    log.then(() => ({ path, ms: performance.now() - started })),
   ]);
 }
 
@@ -90,6 +99,8 @@ export class RepoTab {
   remoteIssueOpen = $state(false);
   remoteSlow = $state(false);
   operation = $state<RepoOperation | null>(null);
+  /** The latest log read; History offers a faster history after a slow one. */
+  logRead = $state.raw<LogRead | null>(null);
   aiConflictSuggestions = new SvelteMap<string, unknown>();
   aiResolving = $state<{ done: number; total: number } | null>(null);
   pendingCheckout = $state<string | null>(null);
@@ -171,8 +182,9 @@ export class RepoTab {
     let branches: BranchInfo[];
     let status: StatusEntry[];
     let operation: RepoOperation | null;
+    let logRead: LogRead;
     try {
-      [commits, branches, status, operation] = await (read ?? readRepo(path));
+      [commits, branches, status, operation, logRead] = await (read ?? readRepo(path));
     } catch (error) {
       if (this.#sameRepo(path)) this.toast('error', 'Refresh failed', errorText(error));
       return;
@@ -184,6 +196,7 @@ export class RepoTab {
     this.branches = branches;
     this.status = status;
     this.operation = operation;
+    this.logRead = logRead;
 
     const head = branches.length === 0 ? this.#openedHead : (branches.find((b) => b.isHead)?.name ?? null);
     if (this.repo && head !== this.repo.head) this.repo = { ...this.repo, head };
