@@ -53,6 +53,9 @@ function makeLongHistory(root: string, count: number): string {
   }
   execFileSync('git', ['fast-import', '--quiet'], { cwd: repo, input: stream });
   git(repo, 'checkout', '-q', '-f', 'main');
+  // With a commit-graph, a slow read on a busy machine never brings up the offer to write one,
+  // which would move the list these tests measure.
+  git(repo, 'commit-graph', 'write', '--reachable');
   return repo;
 }
 

@@ -53,7 +53,7 @@ export class HistorySpeedup {
   async noteLogRead(read: LogRead | null): Promise<void> {
     if (!read || read === this.#seen) return;
     this.#seen = read;
-    if (this.running || dismissed.has(read.path) || !isSlowLogRead(read.ms, storedSlowLogReadLine())) return;
+    if (this.running || dismissed.has(read.path) || !isSlowLogRead(read, storedSlowLogReadLine())) return;
     let offer: boolean;
     try {
       offer = offersSpeedup(await CommitGraphClient.state(read.path));

@@ -41,7 +41,7 @@ async function openTab(): Promise<RepoTab> {
 async function offered(): Promise<{ tab: RepoTab; speedup: HistorySpeedup }> {
   const tab = await openTab();
   const speedup = speedupOf(tab);
-  await speedup.noteLogRead({ path: tab.repo!.path, ms: 1200 });
+  await speedup.noteLogRead({ path: tab.repo!.path, ms: 1200, commits: 2000 });
   expect(speedup.shown).toBe(true);
   return { tab, speedup };
 }
@@ -51,7 +51,7 @@ const calls = (cmd: string) => core.calls.filter((c) => c.cmd === cmd).length;
 describe('the offer', () => {
   it('comes with the log read the tab timed', async () => {
     const tab = await openTab();
-    expect(tab.logRead).toEqual({ path: tab.repo!.path, ms: expect.any(Number) });
+    expect(tab.logRead).toEqual({ path: tab.repo!.path, ms: expect.any(Number), commits: expect.any(Number) });
   });
 
   it.each<[string, number, CommitGraphState | 'unknown', boolean, number]>([
@@ -65,7 +65,7 @@ describe('the offer', () => {
     else graph = state;
     const tab = await openTab();
     const speedup = speedupOf(tab);
-    await speedup.noteLogRead({ path: tab.repo!.path, ms });
+    await speedup.noteLogRead({ path: tab.repo!.path, ms, commits: 2000 });
     expect(speedup.shown).toBe(shown);
     expect(calls('commit_graph_state')).toBe(asked);
   });
@@ -85,7 +85,7 @@ describe('the offer', () => {
     speedup.dismiss();
     expect(speedup.shown).toBe(false);
     const other = new HistorySpeedup(tab);
-    await other.noteLogRead({ path: tab.repo!.path, ms: 5000 });
+    await other.noteLogRead({ path: tab.repo!.path, ms: 5000, commits: 2000 });
     expect(other.shown).toBe(false);
   });
 });

@@ -3,7 +3,6 @@ import {
   isSlowLogRead,
   offersSpeedup,
   progressText,
-  SLOW_LOG_READ_MS,
   slowLogReadLine,
   speedupBlocker,
   type TabActivity,
@@ -11,19 +10,22 @@ import {
 
 describe('the slow-read line', () => {
   it.each([
-    ['a read at the line', 300, false],
-    ['a read past it', 301, true],
-    ['a quick read', 40, false],
-  ])('%s', (_name, ms, slow) => {
-    expect(isSlowLogRead(ms, SLOW_LOG_READ_MS)).toBe(slow);
+    ['a long history read at the line', 300, 2000, null, false],
+    ['a long history read past it', 301, 2000, null, true],
+    ['a quick read', 40, 2000, null, false],
+    ['a short history read slowly', 900, 1999, null, false],
+    ['a short history past a stored line', 30, 12, 20, true],
+    ['a read within a stored line', 10, 2000, 20, false],
+  ])('%s', (_name, ms, commits, stored, slow) => {
+    expect(isSlowLogRead({ ms, commits }, stored)).toBe(slow);
   });
 
   it.each([
-    ['nothing stored', null, 300],
+    ['nothing stored', null, null],
     ['a stored number', 0, 0],
-    ['a negative number', -5, 300],
-    ['text', '20', 300],
-    ['not a number', Number.NaN, 300],
+    ['a negative number', -5, null],
+    ['text', '20', null],
+    ['not a number', Number.NaN, null],
   ])('%s', (_name, stored, line) => {
     expect(slowLogReadLine(stored)).toBe(line);
   });

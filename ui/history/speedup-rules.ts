@@ -1,11 +1,21 @@
 import type { RepoOperation } from '../shell/records';
 import type { CommitGraphProgress, CommitGraphState } from '../shell/repo-client';
+import { LOG_LIMIT } from '../shell/repo-client';
 import type { RemoteOp } from '../shell/repo-tab.svelte';
 import { readStored } from '../shell/stored';
 
 /** A log read slower than this is worth speeding up. */
 export const SLOW_LOG_READ_MS = 300;
-/** Local-storage key that moves that line, in milliseconds: for tests and for trying the offer out. */
+/**
+ * A history at least this long fills the page the log reads: long enough for a commit-graph to
+ * matter. A shorter one that reads slowly waits for a busy machine, which a commit-graph
+ * would not change.
+ */
+export const LONG_HISTORY_COMMITS = LOG_LIMIT;
+/**
+ * Local-storage key that moves the line, in milliseconds, for any length of history: for tests
+ * and for trying the offer out.
+ */
 export const SLOW_LOG_READ_KEY = 'tarn.slowLogReadMs';
 /** How often a running write is asked how far it got. */
 export const PROGRESS_POLL_MS = 250;
@@ -20,17 +30,19 @@ export const SPEEDUP_TEXTS = {
   cancelFailed: "Couldn't cancel",
 } as const;
 
-/** The line a log read has to cross: the stored one when it is a usable number, else the default. */
-export function slowLogReadLine(stored: unknown): number {
-  return typeof stored === 'number' && Number.isFinite(stored) && stored >= 0 ? stored : SLOW_LOG_READ_MS;
+/** The line a stored value moves the read to, when it is a usable number. */
+export function slowLogReadLine(stored: unknown): number | null {
+  return typeof stored === 'number' && Number.isFinite(stored) && stored >= 0 ? stored : null;
 }
 
-export function storedSlowLogReadLine(): number {
+export function storedSlowLogReadLine(): number | null {
   return slowLogReadLine(readStored<unknown>(SLOW_LOG_READ_KEY, null));
 }
 
-export function isSlowLogRead(ms: number, line: number): boolean {
-  return ms > line;
+/** Whether a log read of `commits` commits that took `ms` is worth speeding up. */
+export function isSlowLogRead(read: { ms: number; commits: number }, storedLine: number | null): boolean {
+  if (storedLine !== null) return read.ms > storedLine;
+  return read.ms > SLOW_LOG_READ_MS && read.commits >= LONG_HISTORY_COMMITS;
 }
 
 /** After a slow read: offer the write when there is no commit-graph and nobody writes one. */

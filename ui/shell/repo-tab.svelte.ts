@@ -56,6 +56,7 @@ function readDrafts(): Record<string, string> {
 export interface LogRead {
   path: string;
   ms: number;
+  commits: number;
 }
 
 /** What a refresh reads: the log, the branches, the status, the operation in progress, and the log's time. */
@@ -69,7 +70,7 @@ function readRepo(path: string): Promise<RepoRead> {
     RepoClient.branches(path),
     RepoClient.status(path),
     RepoClient.operation(path).catch(() => null),
-    log.then(() => ({ path, ms: performance.now() - started })),
+    log.then((commits) => ({ path, ms: performance.now() - started, commits: commits.length })),
   ]);
 }
 
