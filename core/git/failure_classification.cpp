@@ -42,18 +42,6 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 }  // namespace
 
-nlohmann::ordered_json GitFailure::to_json() const {
-  auto text_or_null = [](const std::optional<std::string>& v) { return v ? nlohmann::ordered_json(*v) : nullptr; };
-  nlohmann::ordered_json out;
-  out["kind"] = kind;
-  out["message"] = message;
-  out["url"] = text_or_null(url);
-  out["host"] = text_or_null(host);
-  out["remote"] = text_or_null(remote);
-  out["transport"] = text_or_null(transport);
-  return out;
-}
-
 GitFailure plain_failure(std::string message) {
   GitFailure failure;
   failure.kind = "other";
