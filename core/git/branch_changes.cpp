@@ -52,54 +52,54 @@ std::string not_a_remote_branch_message(const std::string& name) {
   return quoted_name_message(name, " is not a remote branch.");
 }
 
-Changed check_branch_name(const std::string& repo, const std::string& name) {
+Done check_branch_name(const std::string& repo, const std::string& name) {
   // Git's own complaint is dropped, whether it refused the name or could not be started.
   if (!run_git(plain_git(repo), {"check-ref-format", "--branch", name})) {
-    return Changed::failure(invalid_branch_name_message(name));
+    return Done::failure(invalid_branch_name_message(name));
   }
-  return changed();
+  return done();
 }
 
 // Names and revisions below come from the caller and reach Git as plain arguments, where one
 // that begins with "-" would be read as an option (`branch <name> -D` deletes <name>). No
 // branch name or revision begins with one, so such a value is refused before Git sees it.
 
-Changed checkout_branch(const std::string& repo, const std::string& name, bool remote) {
-  if (looks_like_option(name)) return Changed::failure(invalid_branch_name_message(name));
+Done checkout_branch(const std::string& repo, const std::string& name, bool remote) {
+  if (looks_like_option(name)) return Done::failure(invalid_branch_name_message(name));
   return changed_by(run_git(plain_git(repo), checkout_branch_args(name, remote)));
 }
 
-Changed checkout_commit(const std::string& repo, const std::string& hash) {
-  if (looks_like_option(hash)) return Changed::failure(kNoSuchCommit);
+Done checkout_commit(const std::string& repo, const std::string& hash) {
+  if (looks_like_option(hash)) return Done::failure(kNoSuchCommit);
   return changed_by(run_git(plain_git(repo), checkout_commit_args(hash)));
 }
 
-Changed create_branch(const std::string& repo, const std::string& name, const std::optional<std::string>& start,
-                      bool checkout) {
+Done create_branch(const std::string& repo, const std::string& name, const std::optional<std::string>& start,
+                   bool checkout) {
   if (auto valid = check_branch_name(repo, name); !valid) return valid;
-  if (start && looks_like_option(*start)) return Changed::failure(kNoSuchCommit);
+  if (start && looks_like_option(*start)) return Done::failure(kNoSuchCommit);
   return changed_by(run_git(plain_git(repo), create_branch_args(name, start, checkout)));
 }
 
-Changed rename_branch(const std::string& repo, const std::string& old_name, const std::string& new_name) {
-  if (looks_like_option(old_name)) return Changed::failure(invalid_branch_name_message(old_name));
+Done rename_branch(const std::string& repo, const std::string& old_name, const std::string& new_name) {
+  if (looks_like_option(old_name)) return Done::failure(invalid_branch_name_message(old_name));
   if (auto valid = check_branch_name(repo, new_name); !valid) return valid;
   return changed_by(run_git(plain_git(repo), rename_branch_args(old_name, new_name)));
 }
 
-Changed delete_branch(const std::string& repo, const std::string& name, bool force) {
-  if (looks_like_option(name)) return Changed::failure(invalid_branch_name_message(name));
+Done delete_branch(const std::string& repo, const std::string& name, bool force) {
+  if (looks_like_option(name)) return Done::failure(invalid_branch_name_message(name));
   return changed_by(run_git(plain_git(repo), delete_branch_args(name, force)));
 }
 
-Changed delete_remote_branch(const std::string& repo, const std::string& name) {
+Done delete_remote_branch(const std::string& repo, const std::string& name) {
   const auto target = split_remote_branch(name);
-  if (!target) return Changed::failure(not_a_remote_branch_message(name));
+  if (!target) return Done::failure(not_a_remote_branch_message(name));
   // `push` reads a name that no remote has as a path or an address: `../x` names the
   // repository of the folder above and `./x` this one.
   const auto remotes = remote_names(repo);
   if (std::ranges::find(remotes, target->remote) == remotes.end())
-    return Changed::failure(not_a_remote_branch_message(name));
+    return Done::failure(not_a_remote_branch_message(name));
   return changed_by(run_git(plain_git(repo), delete_remote_branch_args(*target)));
 }
 

@@ -29,16 +29,16 @@ std::string invalid_branch_name_message(const std::string& name);
 std::string not_a_remote_branch_message(const std::string& name);
 
 // Asks Git whether the name may be a new branch; the system's sentence when it may not.
-Changed check_branch_name(const std::string& repo, const std::string& name);
+Done check_branch_name(const std::string& repo, const std::string& name);
 
-Changed checkout_branch(const std::string& repo, const std::string& name, bool remote);
-Changed checkout_commit(const std::string& repo, const std::string& hash);
-Changed create_branch(const std::string& repo, const std::string& name, const std::optional<std::string>& start,
-                      bool checkout);
-Changed rename_branch(const std::string& repo, const std::string& old_name, const std::string& new_name);
-Changed delete_branch(const std::string& repo, const std::string& name, bool force);
+Done checkout_branch(const std::string& repo, const std::string& name, bool remote);
+Done checkout_commit(const std::string& repo, const std::string& hash);
+Done create_branch(const std::string& repo, const std::string& name, const std::optional<std::string>& start,
+                   bool checkout);
+Done rename_branch(const std::string& repo, const std::string& old_name, const std::string& new_name);
+Done delete_branch(const std::string& repo, const std::string& name, bool force);
 // Deletes the branch on its remote (`push <remote> --delete <branch>`); the failure is Git's
 // text, unclassified.
-Changed delete_remote_branch(const std::string& repo, const std::string& name);
+Done delete_remote_branch(const std::string& repo, const std::string& name);
 
 }  // namespace tarn::git

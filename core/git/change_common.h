@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "git/runner.h"
@@ -11,15 +10,10 @@
 
 namespace tarn::git {
 
-// What a command that changes the repository yields: nothing, or the sentence for the user.
-using Changed = Result<std::monostate>;
-
-inline Changed changed() { return Changed::success({}); }
-
-// A run whose output nobody reads: success, or the runner's sentence.
-inline Changed changed_by(const Result<std::string>& run) {
-  if (!run) return Changed::failure(run.error());
-  return changed();
+// A run whose output nobody reads: done, or the runner's sentence.
+inline Done changed_by(const Result<std::string>& run) {
+  if (!run) return Done::failure(run.error());
+  return done();
 }
 
 // `git` for calls that take a path list. Git would read a name such as `*.log` or `:(top)` as a

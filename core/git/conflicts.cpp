@@ -105,14 +105,14 @@ std::string not_in_conflict_message(const std::string& file) {
   return quoted_name_message(file, " is not in conflict.");
 }
 
-Changed resolve_conflict(const std::string& repo, const std::string& file, const std::string& side) {
-  if (side != "ours" && side != "theirs") return Changed::failure("Unknown side: " + side);
+Done resolve_conflict(const std::string& repo, const std::string& file, const std::string& side) {
+  if (side != "ours" && side != "theirs") return Done::failure("Unknown side: " + side);
   const bool ours = side == "ours";
   const char digit = ours ? '2' : '3';
 
   const auto git = path_list_git(repo);
   auto listed = list_unmerged(git, file);
-  if (!listed) return Changed::failure(listed.error());
+  if (!listed) return Done::failure(listed.error());
   // Only records of this very path count: a folder's name would otherwise match the entries of
   // every conflicted file inside it, and the checkout below would reach files not in conflict.
   bool has_side = false;
@@ -125,11 +125,11 @@ Changed resolve_conflict(const std::string& repo, const std::string& file, const
       break;
     }
   }
-  if (!has_any) return Changed::failure(not_in_conflict_message(file));
+  if (!has_any) return Done::failure(not_in_conflict_message(file));
 
   if (has_side) {
     auto taken = run_git(git, {"checkout", ours ? "--ours" : "--theirs", "--", file});
-    if (!taken) return Changed::failure(taken.error());
+    if (!taken) return Done::failure(taken.error());
     return changed_by(run_git(git, {"add", "--", file}));
   }
   // That side deleted the file: the deletion is the resolution.

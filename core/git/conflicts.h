@@ -44,7 +44,7 @@ Result<ConflictInfo> get_conflict_info(const std::string& repo, const std::strin
 // Settles the whole file for `side` ("ours" or "theirs"): takes that side's version, or records
 // the deletion when that side deleted the file. A file with no unmerged entries is refused and
 // left as it is.
-Changed resolve_conflict(const std::string& repo, const std::string& file, const std::string& side);
+Done resolve_conflict(const std::string& repo, const std::string& file, const std::string& side);
 
 std::string not_in_conflict_message(const std::string& file);
 

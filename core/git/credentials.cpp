@@ -37,40 +37,38 @@ std::string credential_host(std::string_view url) {
 
 }  // namespace
 
-Outcome check_remote_access(const std::string& repo) {
-  if (auto refused = option_like_remote_failure(repo)) return Outcome::failure_value(refused->to_json());
+Done check_remote_access(const std::string& repo) {
+  if (auto names = check_remote_names(repo); !names) return names;
   const auto remote = choose_remote(repo);
-  if (!remote) return Outcome::failure_value(plain_failure("This repository has no remote.").to_json());
-  if (auto failure = classified_git_call(repo, {"ls-remote", "--", *remote, "HEAD"}))
-    return Outcome::failure_value(failure->to_json());
-  return Outcome::success();
+  if (!remote) return Done::failure(plain_failure("This repository has no remote."));
+  return classified_git_call(repo, {"ls-remote", "--", *remote, "HEAD"});
 }
 
-Outcome store_credential(const std::string& repo, const std::string& username_arg, const std::string& secret_arg) {
+Done store_credential(const std::string& repo, const std::string& username_arg, const std::string& secret_arg) {
   const std::string_view username = trim_whitespace(username_arg);
   const std::string_view secret = trim_whitespace(secret_arg);
 
-  if (username.empty() || secret.empty()) return Outcome::failure("Enter both your username and your password or token.");
+  if (username.empty() || secret.empty()) return Done::failure("Enter both your username and your password or token.");
   // A line break would end the field early and let the rest be read as another field.
   if (has_line_break_or_nul(username) || has_line_break_or_nul(secret))
-    return Outcome::failure("The username or token contains characters Git can't store.");
+    return Done::failure("The username or token contains characters Git can't store.");
 
   const auto remote = choose_remote(repo);
-  if (!remote) return Outcome::failure("This repository has no remote.");
-  if (looks_like_option(*remote)) return Outcome::failure(invalid_remote_name_message(*remote));
+  if (!remote) return Done::failure("This repository has no remote.");
+  if (looks_like_option(*remote)) return Done::failure(invalid_remote_name_message(*remote));
   auto url_out = run_git(plain_git(repo), {"remote", "get-url", "--", *remote});
-  if (!url_out) return Outcome::failure(url_out.error());
+  if (!url_out) return Done::failure(url_out.error());
   const std::string url(trim_whitespace(*url_out));
   if (remote_transport(url) != "https")
-    return Outcome::failure("This remote uses SSH, which signs in with keys rather than a password.");
+    return Done::failure("This remote uses SSH, which signs in with keys rather than a password.");
   const std::string protocol = starts_with_ignoring_ascii_case(url, "http://") ? "http" : "https";
   const std::string host = credential_host(url);
-  if (host.empty()) return Outcome::failure("Couldn't read the remote's address.");
+  if (host.empty()) return Done::failure("Couldn't read the remote's address.");
 
   auto helpers = run_git(plain_git(repo), {"config", "--get-all", "credential.helper"}, {0, 1});
-  if (!helpers) return Outcome::failure(helpers.error());
+  if (!helpers) return Done::failure(helpers.error());
   if (trim_whitespace(*helpers).empty())
-    return Outcome::failure(
+    return Done::failure(
         "Git has no credential helper set up on this computer, so there's nowhere safe to keep the token. Install Git "
         "Credential Manager (it comes with Git for Windows) and try again.");
 
@@ -79,13 +77,13 @@ Outcome store_credential(const std::string& repo, const std::string& username_ar
   record.append(username).append("\npassword=").append(secret).append("\n\n");
   auto run = run_git_raw(plain_git(repo), {"credential", "approve"}, std::move(record));
   if (auto* failed = std::get_if<platform::ChildStartError>(&run))
-    return Outcome::failure("Could not run git (" + failed->description + ").");
+    return Done::failure("Could not run git (" + failed->description + ").");
   const auto& exit = std::get<platform::ChildExit>(run);
-  if (exit.code == 0) return Outcome::success();
+  if (exit.code == 0) return done();
   const std::string err = utf8_lossy(std::string_view(exit.err));
   const auto trimmed = trim_whitespace(err);
-  if (trimmed.empty()) return Outcome::failure("Git couldn't save the credentials.");
-  return Outcome::failure(std::string(trimmed));
+  if (trimmed.empty()) return Done::failure("Git couldn't save the credentials.");
+  return Done::failure(std::string(trimmed));
 }
 
 }  // namespace tarn::git

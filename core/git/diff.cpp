@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "files/contained_path.h"
+#include "files/repo_path.h"
 #include "git/runner.h"
 #include "text/utf8.h"
 
@@ -74,8 +76,13 @@ DiffCall commit_file_diff_call(const std::optional<std::string>& parent, const s
 
 Result<std::string> file_diff(const std::string& repo, const std::string& file, bool staged, bool untracked,
                               bool ignore_whitespace) {
-  const auto call = file_diff_call(file, staged, untracked, ignore_whitespace);
-  if (!untracked) return run(repo, call);
+  if (!untracked) return run(repo, file_diff_call(file, staged, untracked, ignore_whitespace));
+  // An untracked file is read from disk by `diff --no-index`, which opens any path it is given:
+  // the name must pass the repository path rule, links on the way included. Git shows a link
+  // at the end as the link itself, so that one is not followed.
+  const auto inside = files::resolve_contained_path(repo, file, files::FinalLink::acted_on);
+  if (!inside) return Result<std::string>::failure(inside.error());
+  const auto call = file_diff_call(*files::clean_relative_path(file), staged, untracked, ignore_whitespace);
   auto raw = run_git_raw(direct_git(repo), call.args);
   // `--no-index` also exits with 1 when it cannot read the file ("error: Could not access
   // ..."), with nothing on standard output; a real difference always prints its header.

@@ -32,6 +32,7 @@ DiffCall commit_file_diff_call(const std::optional<std::string>& parent, const s
                                const std::string& file, const std::optional<std::string>& old_path,
                                bool ignore_whitespace);
 
+// An untracked file's name must pass the repository path rule, links on the way included.
 Result<std::string> file_diff(const std::string& repo, const std::string& file, bool staged, bool untracked,
                               bool ignore_whitespace);
 Result<std::string> commit_file_diff(const std::string& repo, const std::string& hash, const std::string& file,

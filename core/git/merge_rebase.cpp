@@ -39,8 +39,8 @@ std::optional<std::string> option_like(std::initializer_list<const std::string*>
 
 }  // namespace
 
-Changed merge_branch(const std::string& repo, const std::string& name) {
-  if (auto refused = option_like({&name})) return Changed::failure(*refused);
+Done merge_branch(const std::string& repo, const std::string& name) {
+  if (auto refused = option_like({&name})) return Done::failure(*refused);
   return changed_by(run_git(plain_git(repo), {"merge", "--no-edit", name}));
 }
 
@@ -84,17 +84,17 @@ std::vector<std::string> continue_args(RepoOperation operation) {
 
 std::vector<std::string> abort_args(RepoOperation operation) { return {operation_name(operation), "--abort"}; }
 
-Changed continue_operation(const std::string& repo) {
+Done continue_operation(const std::string& repo) {
   auto operation = detect_operation(repo);
-  if (!operation) return Changed::failure(operation.error());
-  if (!*operation) return Changed::failure("There is nothing to continue.");
+  if (!operation) return Done::failure(operation.error());
+  if (!*operation) return Done::failure("There is nothing to continue.");
   return changed_by(run_git_without_editor(repo, continue_args(**operation)));
 }
 
-Changed abort_operation(const std::string& repo) {
+Done abort_operation(const std::string& repo) {
   auto operation = detect_operation(repo);
-  if (!operation) return Changed::failure(operation.error());
-  if (!*operation) return Changed::failure("There is nothing to abort.");
+  if (!operation) return Done::failure(operation.error());
+  if (!*operation) return Done::failure("There is nothing to abort.");
   return changed_by(run_git(plain_git(repo), abort_args(**operation)));
 }
 

@@ -16,7 +16,7 @@ Result<std::string> run_git_without_editor(const std::string& repo, const std::v
 Result<std::string> judge_run_without_editor(RawRun run);
 
 // `merge --no-edit <name>` into the current branch; a stop on conflicts is a failure.
-Changed merge_branch(const std::string& repo, const std::string& name);
+Done merge_branch(const std::string& repo, const std::string& name);
 
 // How a merge or rebase that Git may stop part way ended, when it did not fail.
 enum class StopOutcome { finished, conflicts };
@@ -31,7 +31,7 @@ Result<StopOutcome> rebase_onto(const std::string& repo, const std::string& bran
 std::vector<std::string> continue_args(RepoOperation operation);
 std::vector<std::string> abort_args(RepoOperation operation);
 
-Changed continue_operation(const std::string& repo);
-Changed abort_operation(const std::string& repo);
+Done continue_operation(const std::string& repo);
+Done abort_operation(const std::string& repo);
 
 }  // namespace tarn::git

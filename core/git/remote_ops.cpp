@@ -45,11 +45,6 @@ std::optional<std::string> followed_remote(const std::string& repo) {
   return name;
 }
 
-Outcome from_call(const std::optional<GitFailure>& failure) {
-  if (failure) return Outcome::failure_value(failure->to_json());
-  return Outcome::success();
-}
-
 // The folder that holds `dest`, read the way a path's parent is read when the path ends in
 // separators; empty when there is none.
 std::filesystem::path parent_folder(const std::string& dest) {
@@ -87,14 +82,14 @@ std::string invalid_remote_name_message(const std::string& name) {
   return quoted_name_message(name, " is not a valid remote name.");
 }
 
-std::optional<GitFailure> option_like_remote_failure(const std::string& repo) {
+Done check_remote_names(const std::string& repo) {
   // The setting may name no configured remote: Git then reads it as an address.
   auto names = remote_names(repo);
   if (auto followed = followed_remote(repo)) names.insert(names.begin(), *followed);
   for (const auto& name : names) {
-    if (looks_like_option(name)) return plain_failure(invalid_remote_name_message(name));
+    if (looks_like_option(name)) return Done::failure(plain_failure(invalid_remote_name_message(name)));
   }
-  return std::nullopt;
+  return done();
 }
 
 GitFailure classify_failure(const std::string& repo, std::string message) {
@@ -104,10 +99,10 @@ GitFailure classify_failure(const std::string& repo, std::string message) {
   return classify(std::move(message), std::move(remote), std::move(url));
 }
 
-std::optional<GitFailure> classified_git_call(const std::string& repo, const std::vector<std::string>& args) {
+Done classified_git_call(const std::string& repo, const std::vector<std::string>& args) {
   auto out = run_git(plain_git(repo), args);
-  if (out) return std::nullopt;
-  return classify_failure(repo, out.error());
+  if (out) return done();
+  return Done::failure(classify_failure(repo, out.error()));
 }
 
 std::string not_pushed_message(unsigned long commits) {
@@ -115,70 +110,69 @@ std::string not_pushed_message(unsigned long commits) {
          " still not on the remote.";
 }
 
-Outcome fetch(const std::string& repo) {
-  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
-  return from_call(classified_git_call(repo, {"fetch", "--all", "--prune"}));
+Done fetch(const std::string& repo) {
+  if (auto names = check_remote_names(repo); !names) return names;
+  return classified_git_call(repo, {"fetch", "--all", "--prune"});
 }
 
-Outcome pull(const std::string& repo) {
-  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
-  return from_call(classified_git_call(repo, {"pull"}));
+Done pull(const std::string& repo) {
+  if (auto names = check_remote_names(repo); !names) return names;
+  return classified_git_call(repo, {"pull"});
 }
 
-Outcome push(const std::string& repo) {
-  if (auto refused = option_like_remote_failure(repo)) return from_call(refused);
+Done push(const std::string& repo) {
+  if (auto names = check_remote_names(repo); !names) return names;
   const bool has_upstream = run_git(plain_git(repo), {"rev-parse", "--abbrev-ref", "@{u}"}).ok();
-  std::optional<GitFailure> failure;
+  Done pushed = done();
   if (has_upstream) {
-    failure = classified_git_call(repo, {"push"});
+    pushed = classified_git_call(repo, {"push"});
   } else {
     const auto remote = choose_remote(repo);
-    if (!remote) return Outcome::failure_value(plain_failure("This repository has no remote to push to.").to_json());
+    if (!remote) return Done::failure(plain_failure("This repository has no remote to push to."));
     // Publishes the branch under its own name and records the upstream for later pushes.
-    failure = classified_git_call(repo, {"push", "-u", "--", *remote, "HEAD"});
+    pushed = classified_git_call(repo, {"push", "-u", "--", *remote, "HEAD"});
   }
-  if (failure) return Outcome::failure_value(failure->to_json());
+  if (!pushed) return pushed;
 
   // Git can end with success while the upstream still lacks commits (a push that went to
   // another branch, an interrupted helper); a check that cannot run changes nothing.
   auto ahead = run_git(plain_git(repo), {"rev-list", "--count", "@{u}..HEAD"});
-  if (!ahead) return Outcome::success();
+  if (!ahead) return done();
   const auto count = parse_count(*ahead);
-  if (!count || *count == 0) return Outcome::success();
+  if (!count || *count == 0) return done();
   GitFailure not_pushed = classify_failure(repo, not_pushed_message(*count));
   not_pushed.kind = "not-pushed";
-  return Outcome::failure_value(not_pushed.to_json());
+  return Done::failure(std::move(not_pushed));
 }
 
-Outcome clone_repo(const std::string& url, const std::string& dest) {
-  if (dest.empty()) return Outcome::failure("Choose a folder to clone into.");
+Result<std::string> clone_repo(const std::string& url, const std::string& dest) {
+  using Cloned = Result<std::string>;
+  if (dest.empty()) return Cloned::failure("Choose a folder to clone into.");
   // Git runs in the destination's parent, where a relative path would name another folder than
   // the one answered. An absolute path also never begins with "-", which Git reads as an option.
   if (!std::filesystem::path(dest).is_absolute())
-    return Outcome::failure(quoted_name_message(dest, " is not a full folder path."));
+    return Cloned::failure(quoted_name_message(dest, " is not a full folder path."));
   std::error_code ec;
   if (std::filesystem::exists(dest, ec) && !ec) {
     std::filesystem::directory_iterator entries(dest, ec);
     if (ec || entries != std::filesystem::directory_iterator())
-      return Outcome::failure(dest + " already exists and is not empty.");
+      return Cloned::failure(dest + " already exists and is not empty.");
   }
   const auto parent = parent_folder(dest);
-  if (parent.empty()) return Outcome::failure("Choose a folder to clone into.");
+  if (parent.empty()) return Cloned::failure("Choose a folder to clone into.");
   std::filesystem::create_directories(parent, ec);
-  if (ec) return Outcome::failure(ec.message());
+  if (ec) return Cloned::failure(ec.message());
   // `--` keeps a URL that begins with `-` from being read as an option.
   auto out = run_git(plain_git(parent.string()), {"clone", "--", url, dest});
-  if (!out) return Outcome::failure(out.error());
-  return Outcome::success(dest);
+  if (!out) return Cloned::failure(out.error());
+  return Cloned::success(dest);
 }
 
-Outcome init_repo(const std::string& folder) {
+Done init_repo(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return Outcome::failure("Couldn't create the folder: " + ec.message());
-  auto out = run_git(plain_git(folder), {"init"});
-  if (!out) return Outcome::failure(out.error());
-  return Outcome::success();
+  if (ec) return Done::failure("Couldn't create the folder: " + ec.message());
+  return changed_by(run_git(plain_git(folder), {"init"}));
 }
 
 }  // namespace tarn::git

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/outcome.h"
 #include "git/failure_classification.h"
+#include "result.h"
 
 namespace tarn::git {
 
@@ -18,25 +18,27 @@ std::vector<std::string> remote_names(const std::string& repo);
 
 std::string invalid_remote_name_message(const std::string& name);
 
-// The failure that stops a remote operation before Git runs when the current branch follows,
-// or the repository configures, a remote whose name begins with "-". Tarn hands the chosen
-// name to Git, and `fetch --all` hands every one to a Git of its own, where such a name is read
-// as an option (`--upload-pack=<program>` runs the program).
-std::optional<GitFailure> option_like_remote_failure(const std::string& repo);
+// Stops a remote operation before Git runs when the current branch follows, or the repository
+// configures, a remote whose name begins with "-". Tarn hands the chosen name to Git, and
+// `fetch --all` hands every one to a Git of its own, where such a name is read as an option
+// (`--upload-pack=<program>` runs the program).
+Done check_remote_names(const std::string& repo);
 
 // Classifies a failed remote operation's text, finding the remote and its URL through Git.
 GitFailure classify_failure(const std::string& repo, std::string message);
 
 // Runs a Git command that talks to a remote; a failure comes back classified.
-std::optional<GitFailure> classified_git_call(const std::string& repo, const std::vector<std::string>& args);
+Done classified_git_call(const std::string& repo, const std::vector<std::string>& args);
 
 // The text of the push check that found commits still missing on the remote.
 std::string not_pushed_message(unsigned long commits);
 
-Outcome fetch(const std::string& repo);
-Outcome pull(const std::string& repo);
-Outcome push(const std::string& repo);
-Outcome clone_repo(const std::string& url, const std::string& dest);
-Outcome init_repo(const std::string& folder);
+// Fetch, pull and push reject with a GitFailure.
+Done fetch(const std::string& repo);
+Done pull(const std::string& repo);
+Done push(const std::string& repo);
+// The destination folder, as given.
+Result<std::string> clone_repo(const std::string& url, const std::string& dest);
+Done init_repo(const std::string& folder);
 
 }  // namespace tarn::git

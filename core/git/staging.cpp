@@ -16,22 +16,22 @@ std::vector<std::string> clean_args(const std::vector<std::string>& files) {
   return with_paths({"clean", "-f", "-q"}, files);
 }
 
-Changed stage_files(const std::string& repo, const std::vector<std::string>& files) {
+Done stage_files(const std::string& repo, const std::vector<std::string>& files) {
   return changed_by(run_git(path_list_git(repo), stage_args(files)));
 }
 
-Changed unstage_files(const std::string& repo, const std::vector<std::string>& files) {
+Done unstage_files(const std::string& repo, const std::vector<std::string>& files) {
   return changed_by(run_git(path_list_git(repo), unstage_args(files)));
 }
 
-Changed discard_files(const std::string& repo, const std::vector<std::string>& tracked,
-                      const std::vector<std::string>& untracked) {
+Done discard_files(const std::string& repo, const std::vector<std::string>& tracked,
+                   const std::vector<std::string>& untracked) {
   if (!tracked.empty()) {
     auto restored = changed_by(run_git(path_list_git(repo), restore_worktree_args(tracked)));
     if (!restored) return restored;
   }
   if (!untracked.empty()) return changed_by(run_git(path_list_git(repo), clean_args(untracked)));
-  return changed();
+  return done();
 }
 
 }  // namespace tarn::git

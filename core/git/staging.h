@@ -14,12 +14,12 @@ std::vector<std::string> restore_worktree_args(const std::vector<std::string>& f
 std::vector<std::string> clean_args(const std::vector<std::string>& files);
 
 // Records every kind of change of the paths in the index (all changes for an empty list).
-Changed stage_files(const std::string& repo, const std::vector<std::string>& files);
+Done stage_files(const std::string& repo, const std::vector<std::string>& files);
 // Resets the index entries of the paths to the tip commit; the working tree stays.
-Changed unstage_files(const std::string& repo, const std::vector<std::string>& files);
+Done unstage_files(const std::string& repo, const std::vector<std::string>& files);
 // Restores the tracked paths from the index, then deletes the untracked ones. An empty list
 // runs nothing; a failed restore leaves the untracked files alone.
-Changed discard_files(const std::string& repo, const std::vector<std::string>& tracked,
-                      const std::vector<std::string>& untracked);
+Done discard_files(const std::string& repo, const std::vector<std::string>& tracked,
+                   const std::vector<std::string>& untracked);
 
 }  // namespace tarn::git

@@ -9,10 +9,10 @@ std::vector<std::string> stash_save_args(const std::string& message, bool includ
   return args;
 }
 
-Changed stash_save(const std::string& repo, const std::string& message, bool include_untracked) {
+Done stash_save(const std::string& repo, const std::string& message, bool include_untracked) {
   return changed_by(run_git(plain_git(repo), stash_save_args(message, include_untracked)));
 }
 
-Changed stash_pop(const std::string& repo) { return changed_by(run_git(plain_git(repo), {"stash", "pop"})); }
+Done stash_pop(const std::string& repo) { return changed_by(run_git(plain_git(repo), {"stash", "pop"})); }
 
 }  // namespace tarn::git

@@ -16,11 +16,11 @@ std::vector<std::string> create_tag_args(const std::string& name, const std::opt
 std::string invalid_tag_name_message(const std::string& name);
 
 // Asks Git whether the name may be a tag; the system's sentence when it may not.
-Changed check_tag_name(const std::string& repo, const std::string& name);
+Done check_tag_name(const std::string& repo, const std::string& name);
 
-Changed create_tag(const std::string& repo, const std::string& name, const std::optional<std::string>& target,
-                   const std::optional<std::string>& message);
+Done create_tag(const std::string& repo, const std::string& name, const std::optional<std::string>& target,
+                const std::optional<std::string>& message);
 // Deletes the local tag only.
-Changed delete_tag(const std::string& repo, const std::string& name);
+Done delete_tag(const std::string& repo, const std::string& name);
 
 }  // namespace tarn::git

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "git/branch_list.h"
-#include "git/reading_commands.h"
+#include "support/commands.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {
@@ -59,7 +59,7 @@ TEST(BranchList, CloneWithUpstreamsTagsAndAGoneBranch) {
 
 TEST(BranchList, DetachedHeadAndEmptyRepository) {
   TestRepo repo;
-  EXPECT_EQ(get_branches_command(repo.path()).dump(), "[]");
+  EXPECT_EQ(test::call("get_branches", {{"path", repo.path()}}).dump(), "[]");
   repo.write("a.txt", "a\n");
   repo.commit_all("first");
   repo.git({"switch", "-q", "--detach"});

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "git/commit_details.h"
-#include "git/reading_commands.h"
+#include "support/commands.h"
 #include "support/test_repo.h"
 #include "text/base64.h"
 
@@ -43,7 +43,7 @@ TEST(CommitFiles, RootRenameAndMerge) {
   repo.merge_side_branch();
   EXPECT_EQ(files_of(repo, "HEAD"), (Entries{entry("side.txt", "added")}));
 
-  EXPECT_EQ(get_commit_files_command(repo.path(), renamed).dump(),
+  EXPECT_EQ(test::call("get_commit_files", {{"path", repo.path()}, {"hash", renamed}}).dump(),
             R"([{"path":"dir/b.txt","oldPath":null,"status":"deleted","staged":false},)"
             R"({"path":"moved.txt","oldPath":"a.txt","status":"renamed","staged":false}])");
   const auto unknown = read_commit_files(repo.path(), std::string(40, 'e'));
@@ -66,7 +66,7 @@ TEST(CommitPeople, AuthorDiffersFromCommitter) {
   repo.git({"add", "a.txt"});
   repo.git({"commit", "-q", "-m", "by Bob", "--author=Bob Writer <bob@example.com>", "--date=1600000000 +0200"});
   const auto committed = std::stoll(repo.git({"log", "-1", "--format=%ct"}));
-  EXPECT_EQ(get_commit_people_command(repo.path(), "HEAD").dump(),
+  EXPECT_EQ(test::call("get_commit_people", {{"path", repo.path()}, {"hash", "HEAD"}}).dump(),
             R"({"author":"Bob Writer","authorEmail":"bob@example.com","authorTime":1600000000,)"
             R"("committer":"Ada Tester","committerEmail":"ada@example.com","committerTime":)" +
                 std::to_string(committed) + "}");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bridge/answer.h"
 #include "git/credentials.h"
 #include "git/remote_ops.h"
 #include "platform/child_process.h"
@@ -64,13 +65,13 @@ struct HttpRemote {
 TEST_F(Credentials, SignInThroughTheStoreHelperOverHttp) {
   HttpRemote r;
   // Without a credential Git cannot ask anyone, and says so.
-  auto fetched = fetch(r.work.path());
+  auto fetched = answer(fetch(r.work.path()));
   ASSERT_FALSE(fetched.ok);
   EXPECT_EQ(fetched.value["kind"], "auth") << fetched.value.dump();
   EXPECT_EQ(fetched.value["host"], "127.0.0.1");
   EXPECT_EQ(fetched.value["transport"], "https");
   EXPECT_EQ(fetched.value["remote"], "origin");
-  auto access = check_remote_access(r.work.path());
+  auto access = answer(check_remote_access(r.work.path()));
   ASSERT_FALSE(access.ok);
   EXPECT_EQ(access.value["kind"], "auth");
 
@@ -83,13 +84,13 @@ TEST_F(Credentials, SignInThroughTheStoreHelperOverHttp) {
   EXPECT_EQ(saved.err, "") << "nothing is logged";
   EXPECT_EQ(stored(), store_line(r.server.port()));
 
-  EXPECT_TRUE(check_remote_access(r.work.path()).ok);
-  fetched = fetch(r.work.path());
+  EXPECT_TRUE(answer(check_remote_access(r.work.path())).ok);
+  fetched = answer(fetch(r.work.path()));
   EXPECT_TRUE(fetched.ok) << fetched.value.dump();
   r.work.git({"checkout", "-q", "-b", "main", "origin/main"});
   r.work.write("b.txt", "two\n");
   const auto tip = r.work.commit_all("second");
-  auto pushed = push(r.work.path());
+  auto pushed = answer(push(r.work.path()));
   EXPECT_TRUE(pushed.ok) << pushed.value.dump();
   EXPECT_EQ(r.bare.git({"rev-parse", "main"}), tip + "\n");
 }
@@ -97,8 +98,8 @@ TEST_F(Credentials, SignInThroughTheStoreHelperOverHttp) {
 TEST_F(Credentials, RefusedCredentialLeavesAccessFailingAsAuth) {
   HttpRemote r;
   r.work.git({"config", "credential.helper", "store"});
-  ASSERT_TRUE(store_credential(r.work.path(), kUser, "wrong-token").ok);
-  auto access = check_remote_access(r.work.path());
+  ASSERT_TRUE(answer(store_credential(r.work.path(), kUser, "wrong-token")).ok);
+  auto access = answer(check_remote_access(r.work.path()));
   ASSERT_FALSE(access.ok);
   EXPECT_EQ(access.value["kind"], "auth") << access.value.dump();
 }
@@ -107,7 +108,7 @@ TEST_F(Credentials, HostLineKeepsThePortAndDropsTheUserName) {
   HttpRemote r;
   r.work.git({"remote", "set-url", "origin", "http://bob@127.0.0.1:" + std::to_string(r.server.port()) + "/repo.git"});
   r.work.git({"config", "credential.helper", "store"});
-  ASSERT_TRUE(store_credential(r.work.path(), kUser, kToken).ok);
+  ASSERT_TRUE(answer(store_credential(r.work.path(), kUser, kToken)).ok);
   EXPECT_EQ(stored(), store_line(r.server.port()));
 }
 
@@ -139,7 +140,7 @@ TEST_F(Credentials, Refusals) {
     TestRepo repo;
     if (c.remote_url) repo.git({"remote", "add", "origin", *c.remote_url});
     if (c.helper) repo.git({"config", "credential.helper", "store"});
-    auto out = store_credential(repo.path(), c.username, c.secret);
+    auto out = answer(store_credential(repo.path(), c.username, c.secret));
     EXPECT_FALSE(out.ok) << c.name;
     EXPECT_EQ(out.value, c.message) << c.name;
   }

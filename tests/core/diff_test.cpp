@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "git/diff.h"
-#include "git/reading_commands.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {

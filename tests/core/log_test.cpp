@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "git/log.h"
-#include "git/reading_commands.h"
+#include "support/commands.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {
@@ -78,19 +78,19 @@ TEST(Log, MergeParentsDetachedHeadStashAndLimits) {
   EXPECT_EQ(log_of(repo, 1).size(), 1u);
   EXPECT_EQ(log_of(repo, 1)[0]["hash"], detached);
   EXPECT_TRUE(log_of(repo, 0).empty());
-  EXPECT_EQ(get_log_command(repo.path(), 0).dump(), "[]");
+  EXPECT_EQ(test::call("get_log", {{"path", repo.path()}, {"limit", 0}}).dump(), "[]");
 }
 
 TEST(Log, RepositoryWithoutCommitsIsAnEmptyList) {
   TestRepo repo;
-  auto answer = get_log_command(repo.path(), 2000);
+  auto answer = test::call("get_log", {{"path", repo.path()}, {"limit", 2000}});
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.dump(), "[]");
 }
 
 TEST(Log, FailureIsGitsText) {
   test::TempFolder plain;
-  auto answer = get_log_command(plain.path(), 10);
+  auto answer = test::call("get_log", {{"path", plain.path()}, {"limit", 10}});
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.dump().rfind("\"fatal: not a git repository", 0), 0u) << answer.dump();
 }

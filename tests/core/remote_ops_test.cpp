@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bridge/answer.h"
 #include "bridge/dispatcher.h"
 #include "git/remote_ops.h"
 #include "platform/child_process.h"
@@ -88,17 +89,17 @@ TEST(RemoteOps, FetchPrunesAndPullFastForwards) {
   const auto second = other.commit_all("second");
   other.git({"push", "-q", "origin", "main"});
   other.git({"push", "-q", "origin", "main:gone"});
-  ASSERT_TRUE(fetch(p.work.path()).ok);
+  ASSERT_TRUE(answer(fetch(p.work.path())).ok);
   EXPECT_EQ(p.work.try_git({"rev-parse", "--verify", "-q", "origin/gone"}).code, 0);
   other.git({"push", "-q", "origin", ":gone"});
 
-  const auto fetched = fetch(p.work.path());
+  const auto fetched = answer(fetch(p.work.path()));
   EXPECT_TRUE(fetched.ok) << json_text(fetched);
   EXPECT_TRUE(fetched.value.is_null());
   EXPECT_EQ(trimmed(p.work.git({"rev-parse", "origin/main"})), second);
   EXPECT_NE(p.work.try_git({"rev-parse", "--verify", "-q", "origin/gone"}).code, 0) << "pruned";
 
-  const auto pulled = pull(p.work.path());
+  const auto pulled = answer(pull(p.work.path()));
   EXPECT_TRUE(pulled.ok) << json_text(pulled);
   EXPECT_EQ(trimmed(p.work.git({"rev-parse", "HEAD"})), second);
 }
@@ -107,14 +108,14 @@ TEST(RemoteOps, PushWithUpstreamAndPublishingANewBranch) {
   Published p;
   p.work.write("a.txt", "two\n");
   const auto tip = p.work.commit_all("second");
-  auto pushed = push(p.work.path());
+  auto pushed = answer(push(p.work.path()));
   EXPECT_TRUE(pushed.ok) << json_text(pushed);
   EXPECT_EQ(trimmed(p.remote.git({"rev-parse", "main"})), tip);
 
   p.work.git({"switch", "-q", "-c", "feature"});
   p.work.write("f.txt", "f\n");
   const auto feature = p.work.commit_all("feature");
-  pushed = push(p.work.path());
+  pushed = answer(push(p.work.path()));
   EXPECT_TRUE(pushed.ok) << json_text(pushed);
   EXPECT_EQ(trimmed(p.remote.git({"rev-parse", "feature"})), feature);
   EXPECT_EQ(trimmed(p.work.git({"rev-parse", "--abbrev-ref", "@{u}"})), "origin/feature");
@@ -127,7 +128,7 @@ TEST(RemoteOps, PushPublishesToUpstreamWhenItIsTheOnlyRemote) {
   work.write("a.txt", "one\n");
   const auto tip = work.commit_all("first");
   work.git({"switch", "-q", "-c", "topic"});
-  auto pushed = push(work.path());
+  auto pushed = answer(push(work.path()));
   EXPECT_TRUE(pushed.ok) << json_text(pushed);
   EXPECT_EQ(trimmed(remote.git({"rev-parse", "topic"})), tip);
   EXPECT_EQ(trimmed(work.git({"config", "branch.topic.remote"})), "upstream");
@@ -137,7 +138,7 @@ TEST(RemoteOps, PushWithoutAnyRemote) {
   TestRepo work;
   work.write("a.txt", "one\n");
   work.commit_all("first");
-  auto pushed = push(work.path());
+  auto pushed = answer(push(work.path()));
   EXPECT_FALSE(pushed.ok);
   EXPECT_EQ(json_text(pushed),
             R"({"kind":"other","message":"This repository has no remote to push to.","url":null,"host":null,)"
@@ -156,7 +157,7 @@ TEST(RemoteOps, PushRefusalsAreClassified) {
   other.git({"push", "-q", "origin", "main"});
   p.work.write("c.txt", "mine\n");
   p.work.commit_all("mine");
-  auto behind = push(p.work.path());
+  auto behind = answer(push(p.work.path()));
   ASSERT_FALSE(behind.ok);
   EXPECT_EQ(behind.value["kind"], "behind") << json_text(behind);
   EXPECT_EQ(behind.value["remote"], "origin");
@@ -169,7 +170,7 @@ TEST(RemoteOps, PushRefusalsAreClassified) {
   std::filesystem::permissions(q.remote.path() + "/hooks/pre-receive", std::filesystem::perms::owner_all);
   q.work.write("d.txt", "d\n");
   q.work.commit_all("d");
-  auto rejected = push(q.work.path());
+  auto rejected = answer(push(q.work.path()));
   ASSERT_FALSE(rejected.ok);
   EXPECT_EQ(rejected.value["kind"], "rejected") << json_text(rejected);
   EXPECT_NE(rejected.value["message"].get<std::string>().find("pre-receive hook declined"), std::string::npos);
@@ -186,7 +187,7 @@ TEST(RemoteOps, PushThatLeavesTheUpstreamBehindIsNotPushed) {
       p.work.write("n.txt", std::to_string(i));
       p.work.commit_all("n" + std::to_string(i));
     }
-    auto pushed = push(p.work.path());
+    auto pushed = answer(push(p.work.path()));
     ASSERT_FALSE(pushed.ok);
     const std::string expected = commits == 1 ? "Git reported success, but 1 commit is still not on the remote."
                                               : "Git reported success, but 2 commits are still not on the remote.";
@@ -199,7 +200,7 @@ TEST(RemoteOps, PushThatLeavesTheUpstreamBehindIsNotPushed) {
 TEST(RemoteOps, PushWithDetachedHeadIsRefusedByGit) {
   Published p;
   p.work.git({"checkout", "-q", "--detach"});
-  auto pushed = push(p.work.path());
+  auto pushed = answer(push(p.work.path()));
   ASSERT_FALSE(pushed.ok);
   EXPECT_EQ(pushed.value["remote"], "origin");
   EXPECT_FALSE(pushed.value["message"].get<std::string>().empty());
@@ -211,7 +212,7 @@ TEST(RemoteOps, UnreachableRemoteIsNetwork) {
   work.commit_all("first");
   const std::string url = "http://127.0.0.1:" + std::to_string(unused_loopback_port()) + "/r.git";
   work.git({"remote", "add", "origin", url});
-  for (const auto& outcome : {fetch(work.path()), pull(work.path()), push(work.path())}) {
+  for (const auto& outcome : {answer(fetch(work.path())), answer(pull(work.path())), answer(push(work.path()))}) {
     ASSERT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.value["kind"], "network") << json_text(outcome);
     EXPECT_EQ(outcome.value["host"], "127.0.0.1");
@@ -225,30 +226,30 @@ TEST(RemoteOps, CloneIntoEmptyOrMissingFoldersOnly) {
   TempFolder place;
   const std::string empty = place / "empty";
   std::filesystem::create_directories(empty);
-  auto cloned = clone_repo(p.remote.path(), empty);
+  auto cloned = answer(clone_repo(p.remote.path(), empty));
   EXPECT_TRUE(cloned.ok) << json_text(cloned);
   EXPECT_EQ(cloned.value, empty);
   EXPECT_TRUE(std::filesystem::exists(empty + "/a.txt"));
 
   // Missing parents are made; the answer is the destination exactly as given.
   const std::string nested = place / "deeper/still/copy/";
-  cloned = clone_repo(p.remote.path(), nested);
+  cloned = answer(clone_repo(p.remote.path(), nested));
   EXPECT_TRUE(cloned.ok) << json_text(cloned);
   EXPECT_EQ(cloned.value, nested);
   EXPECT_TRUE(std::filesystem::exists(nested + "a.txt"));
 
   const std::string busy = place / "busy";
   test::write_file(busy + "/note.txt", "mine");
-  EXPECT_EQ(clone_repo(p.remote.path(), busy).value, busy + " already exists and is not empty.");
-  EXPECT_EQ(clone_repo(p.remote.path(), "").value, "Choose a folder to clone into.");
+  EXPECT_EQ(answer(clone_repo(p.remote.path(), busy)).value, busy + " already exists and is not empty.");
+  EXPECT_EQ(answer(clone_repo(p.remote.path(), "")).value, "Choose a folder to clone into.");
 
   // An address that looks like an option is still an address.
   const std::string marker = place / "marker";
-  auto option = clone_repo("--upload-pack=touch " + marker, place / "evil");
+  auto option = answer(clone_repo("--upload-pack=touch " + marker, place / "evil"));
   EXPECT_FALSE(option.ok);
   EXPECT_FALSE(std::filesystem::exists(marker));
 
-  auto missing = clone_repo(place / "no-such-remote", place / "x");
+  auto missing = answer(clone_repo(place / "no-such-remote", place / "x"));
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.value.get<std::string>().find("does not exist"), std::string::npos) << json_text(missing);
 }
@@ -256,11 +257,11 @@ TEST(RemoteOps, CloneIntoEmptyOrMissingFoldersOnly) {
 TEST(RemoteOps, InitCreatesFoldersAndAcceptsAnExistingRepository) {
   TempFolder place;
   const std::string folder = place / "new/project";
-  EXPECT_TRUE(init_repo(folder).ok);
+  EXPECT_TRUE(answer(init_repo(folder)).ok);
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/.git"));
-  EXPECT_TRUE(init_repo(folder).ok) << "again";
+  EXPECT_TRUE(answer(init_repo(folder)).ok) << "again";
   test::write_file(place / "file", "x");
-  EXPECT_EQ(init_repo(place / "file/sub").value, "Couldn't create the folder: Not a directory");
+  EXPECT_EQ(answer(init_repo(place / "file/sub")).value, "Couldn't create the folder: Not a directory");
 }
 
 TEST(RemoteOps, CommandsAnswerThroughTarnCall) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "git/reading_commands.h"
 #include "git/repository.h"
+#include "support/commands.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {
@@ -158,9 +158,9 @@ TEST(RepoOperation, MarkersDecideInOrder) {
 
 TEST(RepoOperation, CommandAnswersNameOrNull) {
   TestRepo repo;
-  EXPECT_EQ(repo_operation_command(repo.path()).dump(), "null");
+  EXPECT_EQ(test::call("repo_operation", {{"path", repo.path()}}).dump(), "null");
   repo.make_every_conflict();
-  EXPECT_EQ(repo_operation_command(repo.path()).dump(), R"("merge")");
+  EXPECT_EQ(test::call("repo_operation", {{"path", repo.path()}}).dump(), R"("merge")");
   repo.git({"merge", "--abort"});
   repo.git({"switch", "-q", "theirs"});
   repo.write("c.txt", "conflicting\n");
@@ -169,7 +169,7 @@ TEST(RepoOperation, CommandAnswersNameOrNull) {
   repo.write("c.txt", "ours\n");
   repo.commit_all("add c");
   EXPECT_EQ(repo.try_git({"cherry-pick", "theirs"}).code, 1);
-  EXPECT_EQ(repo_operation_command(repo.path()).dump(), R"("cherry-pick")");
+  EXPECT_EQ(test::call("repo_operation", {{"path", repo.path()}}).dump(), R"("cherry-pick")");
 }
 
 TEST(RepoOperation, DeletedGitDirectoryIsLookedUpAgainAndFails) {
@@ -180,7 +180,7 @@ TEST(RepoOperation, DeletedGitDirectoryIsLookedUpAgainAndFails) {
   auto detected = detect_operation(repo.path());
   ASSERT_FALSE(detected.ok());
   EXPECT_EQ(detected.error().rfind("fatal: not a git repository", 0), 0u) << detected.error();
-  EXPECT_FALSE(repo_operation_command(repo.path()).ok);
+  EXPECT_FALSE(test::call("repo_operation", {{"path", repo.path()}}).ok);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <functional>
 #include <ostream>
 
-#include "git/reading_commands.h"
 #include "git/status.h"
+#include "support/commands.h"
 #include "support/test_repo.h"
 
 namespace tarn::git {
@@ -146,10 +146,10 @@ TEST(Status, CommandAnswerKeepsKeyOrderAndFailsWithGitsText) {
   TestRepo repo;
   base(repo);
   repo.git({"mv", "a.txt", "c.txt"});
-  EXPECT_EQ(get_status_command(repo.path()).dump(),
+  EXPECT_EQ(test::call("get_status", {{"path", repo.path()}}).dump(),
             R"([{"path":"c.txt","oldPath":"a.txt","status":"renamed","staged":true}])");
   std::filesystem::remove_all(repo.path() + "/.git");
-  auto failed = get_status_command(repo.path());
+  auto failed = test::call("get_status", {{"path", repo.path()}});
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.value.get<std::string>().rfind("fatal: not a git repository", 0), 0u);
 }

@@ -1,4 +1,5 @@
-#include "bridge/dispatcher.h"
+#include "bridge/answer.h"
+#include "bridge/commands/command_areas.h"
 #include "git/branch_changes.h"
 #include "git/commit.h"
 #include "git/conflicts.h"
@@ -10,143 +11,132 @@
 namespace tarn {
 namespace {
 
-using git::Changed;
-
-Outcome answer(const Changed& result) {
-  if (!result) return Outcome::failure(result.error());
-  return Outcome::success(nullptr);
-}
-
-Outcome answer(const Result<git::StopOutcome>& result, const char* finished_word) {
-  if (!result) return Outcome::failure(result.error());
-  return Outcome::success(*result == git::StopOutcome::conflicts ? "conflicts" : finished_word);
-}
-
-// Commands whose only argument besides the repository is one string.
-void add_by_name(Dispatcher& d, const char* command, const char* key,
-                 Changed (*body)(const std::string&, const std::string&)) {
-  d.add(command, [key, body](ArgReader& a) -> CommandBody {
-    auto path = a.string("path");
-    auto value = a.string(key);
-    return [=] { return answer(body(path, value)); };
-  });
-}
-
-// Commands that take a path list.
-void add_by_files(Dispatcher& d, const char* command,
-                  Changed (*body)(const std::string&, const std::vector<std::string>&)) {
-  d.add(command, [body](ArgReader& a) -> CommandBody {
-    auto path = a.string("path");
-    auto files = a.string_list("files");
-    return [=] { return answer(body(path, files)); };
-  });
+// How a merge or rebase that Git may stop part way ended, as the page names it.
+auto stop_word(const char* finished_word) {
+  return [finished_word](git::StopOutcome outcome) {
+    return outcome == git::StopOutcome::conflicts ? "conflicts" : finished_word;
+  };
 }
 
 }  // namespace
 
 void register_change_commands(Dispatcher& d) {
-  using namespace git;
-
-  add_by_files(d, "stage_files", stage_files);
-  add_by_files(d, "unstage_files", unstage_files);
+  d.add("stage_files", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto files = a.string_list("files");
+    return [=] { return answer(git::stage_files(path, files)); };
+  });
+  d.add("unstage_files", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto files = a.string_list("files");
+    return [=] { return answer(git::unstage_files(path, files)); };
+  });
   d.add("discard_files", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto tracked = a.string_list("tracked");
     auto untracked = a.string_list("untracked");
-    return [=] { return answer(discard_files(path, tracked, untracked)); };
+    return [=] { return answer(git::discard_files(path, tracked, untracked)); };
   });
   d.add("commit", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto message = a.string("message");
     auto amend = a.boolean("amend");
-    return [=] {
-      auto hash = commit(path, message, amend);
-      if (!hash) return Outcome::failure(hash.error());
-      return Outcome::success(*hash);
-    };
+    return [=] { return answer(git::commit(path, message, amend)); };
   });
 
   d.add("checkout_branch", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto name = a.string("name");
     auto remote = a.boolean("remote");
-    return [=] { return answer(checkout_branch(path, name, remote)); };
+    return [=] { return answer(git::checkout_branch(path, name, remote)); };
   });
-  add_by_name(d, "checkout_commit", "hash", checkout_commit);
+  d.add("checkout_commit", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto hash = a.string("hash");
+    return [=] { return answer(git::checkout_commit(path, hash)); };
+  });
   d.add("create_branch", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto name = a.string("name");
     auto start = a.optional_string("start");
     auto checkout = a.boolean("checkout");
-    return [=] { return answer(create_branch(path, name, start, checkout)); };
+    return [=] { return answer(git::create_branch(path, name, start, checkout)); };
   });
   d.add("rename_branch", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto old_name = a.string("old");
     auto new_name = a.string("new");
-    return [=] { return answer(rename_branch(path, old_name, new_name)); };
+    return [=] { return answer(git::rename_branch(path, old_name, new_name)); };
   });
   d.add("delete_branch", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto name = a.string("name");
     auto force = a.boolean("force");
-    return [=] { return answer(delete_branch(path, name, force)); };
+    return [=] { return answer(git::delete_branch(path, name, force)); };
   });
-  add_by_name(d, "delete_remote_branch", "name", delete_remote_branch);
+  d.add("delete_remote_branch", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto name = a.string("name");
+    return [=] { return answer(git::delete_remote_branch(path, name)); };
+  });
   d.add("create_tag", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto name = a.string("name");
     auto target = a.optional_string("target");
     auto message = a.optional_string("message");
-    return [=] { return answer(create_tag(path, name, target, message)); };
+    return [=] { return answer(git::create_tag(path, name, target, message)); };
   });
-  add_by_name(d, "delete_tag", "name", delete_tag);
+  d.add("delete_tag", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto name = a.string("name");
+    return [=] { return answer(git::delete_tag(path, name)); };
+  });
   d.add("stash_save", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto message = a.string("message");
     auto include_untracked = a.boolean("includeUntracked");
-    return [=] { return answer(stash_save(path, message, include_untracked)); };
+    return [=] { return answer(git::stash_save(path, message, include_untracked)); };
   });
   d.add("stash_pop", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
-    return [=] { return answer(stash_pop(path)); };
+    return [=] { return answer(git::stash_pop(path)); };
   });
 
-  add_by_name(d, "merge_branch", "name", merge_branch);
+  d.add("merge_branch", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto name = a.string("name");
+    return [=] { return answer(git::merge_branch(path, name)); };
+  });
   d.add("merge_into", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto source = a.string("source");
     auto target = a.string("target");
-    return [=] { return answer(merge_into(path, source, target), "merged"); };
+    return [=] { return answer(git::merge_into(path, source, target), stop_word("merged")); };
   });
   d.add("rebase_onto", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto branch = a.string("branch");
     auto onto = a.string("onto");
-    return [=] { return answer(rebase_onto(path, branch, onto), "rebased"); };
+    return [=] { return answer(git::rebase_onto(path, branch, onto), stop_word("rebased")); };
   });
   d.add("continue_operation", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
-    return [=] { return answer(continue_operation(path)); };
+    return [=] { return answer(git::continue_operation(path)); };
   });
   d.add("abort_operation", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
-    return [=] { return answer(abort_operation(path)); };
+    return [=] { return answer(git::abort_operation(path)); };
   });
   d.add("get_conflict_info", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto file = a.string("file");
-    return [=] {
-      auto info = get_conflict_info(path, file);
-      if (!info) return Outcome::failure(info.error());
-      return Outcome::success(info->to_json());
-    };
+    return [=] { return answer(git::get_conflict_info(path, file)); };
   });
   d.add("resolve_conflict", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");
     auto file = a.string("file");
     auto side = a.string("side");
-    return [=] { return answer(resolve_conflict(path, file, side)); };
+    return [=] { return answer(git::resolve_conflict(path, file, side)); };
   });
 }
 
