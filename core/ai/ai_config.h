@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/arg_reader.h"
-
 namespace tarn::ai {
 
 // Which provider answers, with which model, and (for the compatible provider) where.
@@ -28,9 +26,5 @@ struct CompletionRequest {
   std::optional<std::string> effort;  // nullopt means "medium"
   std::optional<std::string> cwd;
 };
-
-// Decode the records from a command's arguments; a fault is recorded on the reader.
-AiConfig read_config(ArgReader& args, const char* key);
-std::vector<ChatMessage> read_messages(ArgReader& args, const char* key);
 
 }  // namespace tarn::ai

@@ -38,21 +38,22 @@ std::size_t utf16_length(std::string_view text) {
   return units;
 }
 
-std::optional<std::string> set_key(const std::string& provider, const std::string& key,
-                                   std::chrono::milliseconds time_limit) {
+Done set_key(const std::string& provider, const std::string& key, std::chrono::milliseconds time_limit) {
   const std::string trimmed(trim_whitespace(key));
-  if (has_control_character(trimmed)) return "The key contains characters that can't be sent to the provider.";
+  if (has_control_character(trimmed))
+    return Done::failure("The key contains characters that can't be sent to the provider.");
   if (utf16_length(trimmed) > kMaxKeyUtf16Units)
-    return "Couldn't save the key to the system keychain: Attribute 'password encoded as UTF-16' is longer than "
-           "platform limit of 2560 chars";
+    return Done::failure(
+        "Couldn't save the key to the system keychain: Attribute 'password encoded as UTF-16' is longer than "
+        "platform limit of 2560 chars");
   if (auto failed = platform::store_secret(key_entry(provider), trimmed, time_limit))
-    return "Couldn't save the key to the system keychain: " + sentence(*failed);
-  return std::nullopt;
+    return Done::failure("Couldn't save the key to the system keychain: " + sentence(*failed));
+  return done();
 }
 
-std::optional<std::string> clear_key(const std::string& provider, std::chrono::milliseconds time_limit) {
-  if (auto failed = platform::clear_secret(key_entry(provider), time_limit)) return sentence(*failed);
-  return std::nullopt;
+Done clear_key(const std::string& provider, std::chrono::milliseconds time_limit) {
+  if (auto failed = platform::clear_secret(key_entry(provider), time_limit)) return Done::failure(sentence(*failed));
+  return done();
 }
 
 std::optional<std::string> lookup_key(const std::string& provider, std::chrono::milliseconds time_limit) {

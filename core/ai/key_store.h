@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/secret_store.h"
+#include "result.h"
 
 namespace tarn::ai {
 
@@ -17,14 +18,13 @@ platform::SecretName key_entry(const std::string& provider);
 std::size_t utf16_length(std::string_view text);
 
 // Stores the key trimmed of surrounding white space, replacing any earlier one; a key holding
-// an ASCII control character is refused before anything is stored. Returns the sentence for
-// the user when it could not be stored.
-std::optional<std::string> set_key(const std::string& provider, const std::string& key,
-                                   std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
+// an ASCII control character is refused before anything is stored. Rejects with the sentence
+// for the user when it could not be stored.
+Done set_key(const std::string& provider, const std::string& key,
+             std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
 
 // Removes the key; a missing key is not a failure.
-std::optional<std::string> clear_key(const std::string& provider,
-                                     std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
+Done clear_key(const std::string& provider, std::chrono::milliseconds time_limit = platform::kSecretServiceTimeLimit);
 
 // The stored key trimmed of surrounding white space, read afresh on every call; nothing when
 // there is none, it is only white space, it holds a control character (it could not be sent),

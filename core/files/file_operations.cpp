@@ -23,68 +23,69 @@ bool something_at(const fs::path& path) {
   return status.type() != fs::file_type::not_found && status.type() != fs::file_type::none;
 }
 
-FileOpError create_parents(const fs::path& path) {
+Done create_parents(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  if (ec) return ec.message();
-  return std::nullopt;
+  if (ec) return Done::failure(ec.message());
+  return done();
 }
 
 }  // namespace
 
-FileOpError create_file(const std::string& root, const std::string& file) {
+Done create_file(const std::string& root, const std::string& file) {
   const auto target = resolve_contained_path(root, file, FinalLink::acted_on);
-  if (!target) return target.error();
-  if (auto failed = create_parents(*target)) return failed;
+  if (!target) return Done::failure(target.error());
+  if (auto made = create_parents(*target); !made) return made;
   errno = 0;
   // "x": fail rather than open a file that is already there; "e": not inherited by children.
   std::FILE* f = std::fopen(target.value().c_str(), "wbxe");
-  if (!f) return errno == EEXIST ? already_exists(file) : std::string(std::strerror(errno));
-  if (std::fclose(f) != 0) return std::string(std::strerror(errno));
-  return std::nullopt;
+  if (!f) return Done::failure(errno == EEXIST ? already_exists(file) : std::string(std::strerror(errno)));
+  if (std::fclose(f) != 0) return Done::failure(std::strerror(errno));
+  return done();
 }
 
-FileOpError create_folder(const std::string& root, const std::string& folder) {
+Done create_folder(const std::string& root, const std::string& folder) {
   const auto target = resolve_contained_path(root, folder, FinalLink::acted_on);
-  if (!target) return target.error();
-  if (something_at(*target)) return already_exists(folder);
+  if (!target) return Done::failure(target.error());
+  if (something_at(*target)) return Done::failure(already_exists(folder));
   std::error_code ec;
   fs::create_directories(*target, ec);
-  if (ec) return ec.message();
-  return std::nullopt;
+  if (ec) return Done::failure(ec.message());
+  return done();
 }
 
-FileOpError rename_path(const std::string& root, const std::string& from, const std::string& to) {
+Done rename_path(const std::string& root, const std::string& from, const std::string& to) {
   const auto source = resolve_contained_path(root, from, FinalLink::acted_on);
-  if (!source) return source.error();
+  if (!source) return Done::failure(source.error());
   const auto destination = resolve_contained_path(root, to, FinalLink::acted_on);
-  if (!destination) return destination.error();
-  if (something_at(*destination)) return already_exists(to);
-  if (auto failed = create_parents(*destination)) return failed;
+  if (!destination) return Done::failure(destination.error());
+  if (something_at(*destination)) return Done::failure(already_exists(to));
+  if (auto made = create_parents(*destination); !made) return made;
   std::error_code ec;
   fs::rename(*source, *destination, ec);
-  if (ec) return ec.message();
-  return std::nullopt;
+  if (ec) return Done::failure(ec.message());
+  return done();
 }
 
-FileOpError delete_path(const std::string& root, const std::string& target) {
+Done delete_path(const std::string& root, const std::string& target) {
   const auto resolved = resolve_contained_path(root, target, FinalLink::acted_on);
-  if (!resolved) return resolved.error();
-  if (auto failed = platform::move_to_trash(*resolved)) return "Couldn't move " + target + " to the trash: " + *failed;
-  return std::nullopt;
+  if (!resolved) return Done::failure(resolved.error());
+  if (auto failed = platform::move_to_trash(*resolved))
+    return Done::failure("Couldn't move " + target + " to the trash: " + *failed);
+  return done();
 }
 
-FileOpError write_file(const std::string& root, const std::string& file, const std::string& content) {
+Done write_file(const std::string& root, const std::string& file, const std::string& content) {
   const auto target = resolve_contained_path(root, file, FinalLink::followed);
-  if (!target) return target.error();
+  if (!target) return Done::failure(target.error());
   errno = 0;
   std::FILE* f = std::fopen(target.value().c_str(), "wbe");
-  if (!f) return std::string(std::strerror(errno));
+  if (!f) return Done::failure(std::strerror(errno));
   const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
   const int write_errno = errno;
-  if (std::fclose(f) != 0) return std::string(std::strerror(errno));
-  if (!written) return std::string(std::strerror(write_errno));
-  return std::nullopt;
+  if (std::fclose(f) != 0) return Done::failure(std::strerror(errno));
+  if (!written) return Done::failure(std::strerror(write_errno));
+  return done();
 }
 
 }  // namespace tarn::files

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "files/contained_path.h"
 #include "text/base64.h"
 #include "text/utf8.h"
 
@@ -85,6 +86,18 @@ Result<std::string> read_file_as_base64(const std::string& full_path) {
   auto bytes = read_prefix(full_path, *size, kBase64SizeLimit);
   if (!bytes) return Result<std::string>::failure(bytes.error());
   return Result<std::string>::success(base64_encode(*bytes));
+}
+
+Result<FileContent> read_text_file_in(const std::string& root, const std::string& file) {
+  const auto target = resolve_contained_path(root, file, FinalLink::followed);
+  if (!target) return Result<FileContent>::failure(target.error());
+  return read_text_file(*target);
+}
+
+Result<std::string> read_file_as_base64_in(const std::string& root, const std::string& file) {
+  const auto target = resolve_contained_path(root, file, FinalLink::followed);
+  if (!target) return Result<std::string>::failure(target.error());
+  return read_file_as_base64(*target);
 }
 
 }  // namespace tarn::files

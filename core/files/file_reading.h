@@ -30,4 +30,9 @@ Result<FileContent> read_text_file(const std::string& full_path);
 // The whole file in Base64, refused before reading when it is larger than 40 MiB.
 Result<std::string> read_file_as_base64(const std::string& full_path);
 
+// The same two reads of a file named relative to the repository at `root`: the name must pass
+// the repository path rule, and a link on the way is followed only when it stays inside.
+Result<FileContent> read_text_file_in(const std::string& root, const std::string& file);
+Result<std::string> read_file_as_base64_in(const std::string& root, const std::string& file);
+
 }  // namespace tarn::files

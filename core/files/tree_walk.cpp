@@ -91,12 +91,11 @@ Result<std::vector<TreeEntry>> walk_project_tree(const std::string& root, std::s
   return Result<std::vector<TreeEntry>>::success(std::move(out));
 }
 
-decltype(Outcome::value) tree_to_json(std::vector<TreeEntry> entries) {
-  using Json = decltype(Outcome::value);
-  Json out = Json::array();
-  auto& list = out.get_ref<Json::array_t&>();
+nlohmann::ordered_json tree_to_json(std::vector<TreeEntry> entries) {
+  auto out = nlohmann::ordered_json::array();
+  auto& list = out.get_ref<nlohmann::ordered_json::array_t&>();
   list.reserve(entries.size());
-  for (auto& e : entries) list.push_back(std::move(e).to_json<Json>());
+  for (auto& e : entries) list.push_back(std::move(e).to_json());
   return out;
 }
 

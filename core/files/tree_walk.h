@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/outcome.h"
 #include "result.h"
 
 namespace tarn::files {
@@ -17,11 +16,8 @@ struct TreeEntry {
   std::string path;  // relative to the walked folder, "/"-separated
   bool dir = false;  // a link is never a folder here: links are not followed
 
-  // Keys in their documented order; `Json` is the bridge's JSON type, or ordered_json.
-  template <class Json>
-  Json to_json() && {
-    return Json{{"path", std::move(path)}, {"dir", dir}};
-  }
+  // Keys in their documented order.
+  nlohmann::ordered_json to_json() && { return {{"path", std::move(path)}, {"dir", dir}}; }
 };
 
 // The project's files as Git would consider them: one depth-first walk of `root` that applies
@@ -30,7 +26,7 @@ struct TreeEntry {
 // `limit` entries. Fails only when `root` itself cannot be opened.
 Result<std::vector<TreeEntry>> walk_project_tree(const std::string& root, std::size_t limit = kTreeEntryLimit);
 
-// The entries as the JSON list `list_tree` answers with, built directly in the bridge's type.
-decltype(Outcome::value) tree_to_json(std::vector<TreeEntry> entries);
+// The entries as the JSON list `list_tree` answers with.
+nlohmann::ordered_json tree_to_json(std::vector<TreeEntry> entries);
 
 }  // namespace tarn::files

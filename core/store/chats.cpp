@@ -57,23 +57,23 @@ Result<std::optional<std::string>> load_chats(const std::string& repo) {
 
 std::uint64_t next_save_number() { return ++last_save_number; }
 
-std::optional<std::string> save_chats(const std::string& repo, const std::string& data, std::uint64_t number) {
+Done save_chats(const std::string& repo, const std::string& data, std::uint64_t number) {
   auto folder = chats_folder();
-  if (!folder) return folder.error();
+  if (!folder) return Done::failure(folder.error());
   const std::string name = chat_file_name(repo);
   const std::string path = *folder + "/" + name;
   {
     std::lock_guard hold(landed_lock);
-    if (replaced_by_later_save(path, number)) return std::nullopt;
+    if (replaced_by_later_save(path, number)) return done();
   }
   auto replacement = platform::FileReplacement::write(path, data);
-  if (!replacement) return replacement.error();
+  if (!replacement) return Done::failure(replacement.error());
   // The check and the rename together, so that an earlier save never lands after a later one.
   std::lock_guard hold(landed_lock);
-  if (replaced_by_later_save(path, number)) return std::nullopt;
-  if (auto failed = replacement->put_in_place()) return failed;
+  if (replaced_by_later_save(path, number)) return done();
+  if (auto failed = replacement->put_in_place()) return Done::failure(*failed);
   landed[path] = number;
-  return std::nullopt;
+  return done();
 }
 
 }  // namespace tarn::store

@@ -26,7 +26,6 @@ std::uint64_t next_save_number();
 // the old or the new text. Saves may run at the same time; of this process's saves the
 // highest number lands last, and a save that finds a higher one already landed leaves the file
 // alone and succeeds, its text having been replaced.
-std::optional<std::string> save_chats(const std::string& repo, const std::string& data,
-                                      std::uint64_t number = next_save_number());
+Done save_chats(const std::string& repo, const std::string& data, std::uint64_t number = next_save_number());
 
 }  // namespace tarn::store

@@ -201,11 +201,11 @@ TEST_F(KeyStore, ServiceThatNeverAnswersGivesUpAtTheTimeLimit) {
     ~Resume() { ::kill(pid, SIGCONT); }
   } resume{*pid};
   const std::chrono::milliseconds limit(300);
-  EXPECT_EQ(set_key("stalled", "k", limit),
+  EXPECT_EQ(set_key("stalled", "k", limit).error(),
             "Couldn't save the key to the system keychain: Couldn't access platform secure storage: The secret service "
             "did not answer within 300 milliseconds");
   EXPECT_EQ(lookup_key("stalled", limit), std::nullopt);
-  EXPECT_EQ(clear_key("stalled", limit),
+  EXPECT_EQ(clear_key("stalled", limit).error(),
             "Couldn't access platform secure storage: The secret service did not answer within 300 milliseconds");
 }
 

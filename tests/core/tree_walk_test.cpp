@@ -155,7 +155,7 @@ TEST(TreeWalk, StopsAtTheLimitAndFailsOnlyForTheStartingFolder) {
 
 TEST(TreeWalk, EntryJsonKeysInOrder) {
   TreeEntry entry{"a/b", true};
-  EXPECT_EQ(std::move(entry).to_json<nlohmann::ordered_json>().dump(), R"({"path":"a/b","dir":true})");
+  EXPECT_EQ(std::move(entry).to_json().dump(), R"({"path":"a/b","dir":true})");
 }
 
 // ---- Differential test against Git on random trees and ignore files ----

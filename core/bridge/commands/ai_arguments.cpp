@@ -1,6 +1,6 @@
-#include "ai/ai_config.h"
+#include "bridge/commands/ai_arguments.h"
 
-namespace tarn::ai {
+namespace tarn {
 namespace {
 
 std::string describe(const nlohmann::json& v) {
@@ -29,9 +29,9 @@ std::string field(ArgReader& args, const char* key, const nlohmann::json& record
 
 }  // namespace
 
-AiConfig read_config(ArgReader& args, const char* key) {
+ai::AiConfig read_ai_config(ArgReader& args, const char* key) {
   const nlohmann::json record = args.object(key);
-  AiConfig config;
+  ai::AiConfig config;
   if (args.failed()) return config;
   config.provider = field(args, key, record, "provider", true);
   config.model = field(args, key, record, "model", false);
@@ -39,9 +39,9 @@ AiConfig read_config(ArgReader& args, const char* key) {
   return config;
 }
 
-std::vector<ChatMessage> read_messages(ArgReader& args, const char* key) {
+std::vector<ai::ChatMessage> read_chat_messages(ArgReader& args, const char* key) {
   const nlohmann::json list = args.value(key);
-  std::vector<ChatMessage> out;
+  std::vector<ai::ChatMessage> out;
   if (args.failed()) return out;
   if (!list.is_array()) {
     args.fail(key, "invalid type: " + describe(list) + ", expected a sequence");
@@ -52,7 +52,7 @@ std::vector<ChatMessage> read_messages(ArgReader& args, const char* key) {
       args.fail(key, "invalid type: " + describe(item) + ", expected struct ChatMessage");
       return {};
     }
-    ChatMessage message;
+    ai::ChatMessage message;
     message.role = field(args, key, item, "role", true);
     message.content = field(args, key, item, "content", true);
     if (args.failed()) return {};
@@ -61,4 +61,4 @@ std::vector<ChatMessage> read_messages(ArgReader& args, const char* key) {
   return out;
 }
 
-}  // namespace tarn::ai
+}  // namespace tarn
