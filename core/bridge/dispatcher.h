@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "bridge/outcome.h"
 
 namespace tarn {
+namespace sign_in {
+class SignInWindow;
+}
 
 // The work of one call, with its arguments already decoded and captured by value.
 using CommandBody = std::function<Outcome()>;
@@ -47,7 +51,8 @@ class Dispatcher {
   std::map<std::string, CommandHandler> handlers_;
 };
 
-// Registers every command the core implements.
-void register_all_commands(Dispatcher& dispatcher);
+// Registers every command the core implements. A face with windows hands over its sign-in
+// window; without one the window commands only check the address.
+void register_all_commands(Dispatcher& dispatcher, std::shared_ptr<sign_in::SignInWindow> sign_in_window = nullptr);
 
 }  // namespace tarn

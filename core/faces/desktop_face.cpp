@@ -52,8 +52,7 @@ int run_desktop_face(const DesktopOptions& options) {
   platform::gtk::DesktopLaunch launch;
   launch.launch_key = make_launch_key();
   Dispatcher dispatcher;
-  register_all_commands(dispatcher);
-  sign_in::register_sign_in_window_commands(dispatcher, platform::gtk::sign_in_window_host());
+  register_all_commands(dispatcher, platform::gtk::sign_in_window());
   launch.dispatcher = &dispatcher;
   launch.start_folder = options.start_folder;
   // Git reads the first History while GTK, WebKit and the page start.

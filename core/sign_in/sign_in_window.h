@@ -1,33 +1,28 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "bridge/outcome.h"
-
-namespace tarn {
-class Dispatcher;
-}
+#include "result.h"
 
 namespace tarn::sign_in {
 
-// What a face with windows does for the sign-in window; each error is the platform's text.
-struct SignInWindowHost {
+// The sign-in window of a face that has windows; each error is the platform's text.
+class SignInWindow {
+ public:
+  virtual ~SignInWindow() = default;
   // Opens the window on `url`, or navigates the open one; returns once it shows.
-  std::function<std::optional<std::string>(const std::string& url, const std::string& title)> open;
+  virtual std::optional<std::string> open(const std::string& url, const std::string& title) = 0;
   // Restores and focuses the window; false when there is none.
-  std::function<bool()> focus;
+  virtual bool focus() = 0;
   // Asks the window to close; nothing when there is none.
-  std::function<std::optional<std::string>()> close;
+  virtual std::optional<std::string> close() = 0;
 };
 
-// `open_auth_window` with a host that has windows; without one (the browser and call faces)
-// the address is checked and the call answers null, and the page opens it itself.
-Outcome open_auth_window(const std::string& url, const std::optional<std::string>& title,
-                         const SignInWindowHost* host);
-
-// Registers the three window commands for a face that has windows, replacing the defaults.
-void register_sign_in_window_commands(Dispatcher& dispatcher, SignInWindowHost host);
+// The three window commands take the face's window, null for a face without windows (the
+// browser and call faces): there the address is only checked, and the page opens it itself.
+Done open_auth_window(const std::string& url, const std::optional<std::string>& title, SignInWindow* window);
+bool focus_auth_window(SignInWindow* window);
+Done close_auth_window(SignInWindow* window);
 
 }  // namespace tarn::sign_in

@@ -61,10 +61,10 @@ bool is_absolute_web_address(std::string_view text) {
   return true;
 }
 
-Outcome open_url(const std::string& url) {
-  if (!is_web_link(url)) return Outcome::failure("That doesn't look like a web link.");
-  if (auto error = platform::open_in_browser(url)) return Outcome::failure("Couldn't open the browser (" + *error + ").");
-  return Outcome::success();
+Done open_url(const std::string& url) {
+  if (!is_web_link(url)) return Done::failure(kNotAWebLink);
+  if (auto error = platform::open_in_browser(url)) return Done::failure("Couldn't open the browser (" + *error + ").");
+  return done();
 }
 
 }  // namespace tarn::sign_in

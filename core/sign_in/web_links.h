@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/outcome.h"
+#include "result.h"
 
 namespace tarn::sign_in {
+
+inline constexpr const char* kNotAWebLink = "That doesn't look like a web link.";
 
 // The check every address passes before a page is opened for it: an http or https address
 // under 2048 bytes with no white space, control character, quote, backslash or backtick.
@@ -18,6 +20,6 @@ bool is_web_link(std::string_view text);
 bool is_absolute_web_address(std::string_view text);
 
 // Hands a checked web link to the desktop's default browser and does not wait for it.
-Outcome open_url(const std::string& url);
+Done open_url(const std::string& url);
 
 }  // namespace tarn::sign_in

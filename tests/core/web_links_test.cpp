@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "sign_in/web_links.h"
 #include "platform/child_process.h"
 #include "support/temp_folder.h"

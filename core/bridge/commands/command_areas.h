@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "bridge/dispatcher.h"
 
 namespace tarn {
@@ -13,5 +15,7 @@ void register_file_commands(Dispatcher& d);
 void register_ai_commands(Dispatcher& d);
 void register_store_commands(Dispatcher& d);
 void register_remote_commands(Dispatcher& d);
+void register_sign_in_commands(Dispatcher& d, std::shared_ptr<sign_in::SignInWindow> window);
+void register_commit_graph_commands(Dispatcher& d);
 
 }  // namespace tarn

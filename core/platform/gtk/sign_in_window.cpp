@@ -17,13 +17,13 @@ constexpr const char* kEvent = "auth-window";
 constexpr int kWidth = 560, kHeight = 760;
 constexpr int kMinWidth = 420, kMinHeight = 520;
 
-struct SignInWindow {
+struct OpenWindow {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
 };
 
 // Main thread only.
-SignInWindow* current = nullptr;
+OpenWindow* current = nullptr;
 // Outside pages get a context of their own: it knows nothing of the program's pages, and as
 // an ephemeral one it keeps no provider's cookies on disk. Made once and kept, so signing in
 // again within one run finds the session of the last window.
@@ -81,7 +81,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  auto* closed = static_cast<SignInWindow*>(data);
+  auto* closed = static_cast<OpenWindow*>(data);
   if (current == closed) current = nullptr;
   delete closed;
   nlohmann::ordered_json payload;
@@ -122,7 +122,7 @@ std::optional<std::string> open_window(const std::string& url, const std::string
   }
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(view));
 
-  auto* state = new SignInWindow{window, view};
+  auto* state = new OpenWindow{window, view};
   current = state;
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
@@ -148,16 +148,17 @@ std::optional<std::string> close_window() {
   return std::nullopt;
 }
 
+class GtkSignInWindow final : public sign_in::SignInWindow {
+ public:
+  std::optional<std::string> open(const std::string& url, const std::string& title) override {
+    return on_main_thread<std::optional<std::string>>([&] { return open_window(url, title); });
+  }
+  bool focus() override { return on_main_thread<bool>(focus_window); }
+  std::optional<std::string> close() override { return on_main_thread<std::optional<std::string>>(close_window); }
+};
+
 }  // namespace
 
-sign_in::SignInWindowHost sign_in_window_host() {
-  sign_in::SignInWindowHost host;
-  host.open = [](const std::string& url, const std::string& title) {
-    return on_main_thread<std::optional<std::string>>([&] { return open_window(url, title); });
-  };
-  host.focus = [] { return on_main_thread<bool>(focus_window); };
-  host.close = [] { return on_main_thread<std::optional<std::string>>(close_window); };
-  return host;
-}
+std::shared_ptr<sign_in::SignInWindow> sign_in_window() { return std::make_shared<GtkSignInWindow>(); }
 
 }  // namespace tarn::platform::gtk
