@@ -7,6 +7,7 @@
 
 namespace tarn::sign_in {
 
+// The sentence refusing an address that fails the checks below.
 inline constexpr const char* kNotAWebLink = "That doesn't look like a web link.";
 
 // The check every address passes before a page is opened for it: an http or https address
