@@ -137,12 +137,12 @@ Result<CommitGraphState> read_commit_graph_state(const std::string& repo) {
   return Result<CommitGraphState>::success(state);
 }
 
-std::optional<std::string> write_commit_graph(const std::string& repo) {
+Done write_commit_graph(const std::string& repo) {
   auto paths = graph_paths_of(repo);
-  if (!paths) return paths.error();
-  if (auto reason = busy_reason(repo, *paths)) return reason;
+  if (!paths) return Done::failure(paths.error());
+  if (auto reason = busy_reason(repo, *paths)) return Done::failure(*reason);
   auto write = running_writes().start(paths->objects_folder);
-  if (!write) return kAlreadyWriting;
+  if (!write) return Done::failure(kAlreadyWriting);
 
   platform::ChildWatch watch;
   watch.stopper = &write->stopper;
@@ -156,12 +156,12 @@ std::optional<std::string> write_commit_graph(const std::string& repo) {
   auto run = run_git_watched(command, args, watch);
   running_writes().finish(paths->objects_folder);
 
-  if (auto* failed = std::get_if<platform::ChildStartError>(&run)) return start_failure_text(*failed);
+  if (auto* failed = std::get_if<platform::ChildStartError>(&run)) return Done::failure(start_failure_text(*failed));
   auto& exit = std::get<platform::ChildExit>(run);
-  if (exit.code == 0) return std::nullopt;
-  if (write->stopper.stop_requested()) return kCancelled;
+  if (exit.code == 0) return done();
+  if (write->stopper.stop_requested()) return Done::failure(kCancelled);
   exit.err = error_output_without_progress(exit.err);
-  return exit_failure_text(exit, args);
+  return Done::failure(exit_failure_text(exit, args));
 }
 
 Result<std::optional<WriteProgress>> running_write_progress(const std::string& repo) {
@@ -174,12 +174,11 @@ Result<std::optional<WriteProgress>> running_write_progress(const std::string& r
   return Answer::success(latest_write_progress(write->error_output));
 }
 
-Result<bool> cancel_commit_graph(const std::string& repo) {
+Done cancel_commit_graph(const std::string& repo) {
   auto paths = graph_paths_of(repo);
-  if (!paths) return Result<bool>::failure(paths.error());
-  auto write = running_writes().find(paths->objects_folder);
-  if (write) write->stopper.stop();
-  return Result<bool>::success(write != nullptr);
+  if (!paths) return Done::failure(paths.error());
+  if (auto write = running_writes().find(paths->objects_folder)) write->stopper.stop();
+  return done();
 }
 
 }  // namespace tarn::git

@@ -39,10 +39,10 @@ struct CommitGraphState {
 Result<CommitGraphState> read_commit_graph_state(const std::string& repo);
 
 // Writes a commit-graph of every reachable commit, with changed-path filters, and returns once
-// Git is done: none when it worked, else the sentence that says why not. Refuses while a write
+// Git is done; the rejection is the sentence that says why not. Refuses while a write
 // of Tarn's runs for the same repository, while another program holds the index lock, or while
 // a merge, rebase, cherry-pick or revert waits to be finished.
-std::optional<std::string> write_commit_graph(const std::string& repo);
+Done write_commit_graph(const std::string& repo);
 
 // The latest progress of the repository's running write; none when no write runs or Git has
 // reported nothing yet.
@@ -50,6 +50,6 @@ Result<std::optional<WriteProgress>> running_write_progress(const std::string& r
 
 // Ends the repository's running write, if one runs; its `write_commit_graph` then answers that
 // it was cancelled.
-Result<bool> cancel_commit_graph(const std::string& repo);
+Done cancel_commit_graph(const std::string& repo);
 
 }  // namespace tarn::git
