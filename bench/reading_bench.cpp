@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "bridge/answer.h"
 #include "git/branch_list.h"
 #include "git/log.h"
-#include "git/reading_commands.h"
 #include "git/runner.h"
 #include "git/status.h"
 
@@ -157,9 +157,11 @@ void register_ratio_benches() {
     int iterations;
   };
   const std::vector<Case> cases = {
-      {"get_log", git::log_args(kLogLimit), [](const std::string& r) { return git::get_log_command(r, kLogLimit); }, 60},
-      {"get_status", git::status_args(), git::get_status_command, 20},
-      {"get_branches", git::branches_args(), git::get_branches_command, 20},
+      // Each body as its command runs it: the domain's read, turned into the page's answer.
+      {"get_log", git::log_args(kLogLimit),
+       [](const std::string& r) { return answer_json_text(git::read_log_json_text(r, kLogLimit)); }, 60},
+      {"get_status", git::status_args(), [](const std::string& r) { return answer(git::read_status(r)); }, 20},
+      {"get_branches", git::branches_args(), [](const std::string& r) { return answer(git::read_branches(r)); }, 20},
   };
   for (const auto& c : cases) {
     for (bool graph : {true, false}) {
