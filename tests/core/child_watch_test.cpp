@@ -20,12 +20,12 @@ TEST(ChildWatch, ReportsStandardErrorWhileTheChildRunsAndEndsIt) {
   std::string seen;
   ChildWatch watch;
   watch.stopper = &stopper;
-  // The child would wait for ever; what it wrote first is what ends it.
+  // The child waits for ever (no time limit of its own); what it wrote first is what ends it.
   watch.on_error_output = [&](std::string_view piece) {
     seen.append(piece);
     if (seen.find("ready\n") != std::string::npos) stopper.stop();
   };
-  auto run = run_child(shell("echo out; echo ready >&2; exec sleep 600"), watch);
+  auto run = run_child(shell("echo out; echo ready >&2; exec tail -f /dev/null"), watch);
   auto& exit = std::get<ChildExit>(run);
   EXPECT_EQ(exit.code, -1);
   EXPECT_EQ(exit.out, "out\n");
