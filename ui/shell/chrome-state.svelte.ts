@@ -43,6 +43,8 @@ export class ChromeState {
   formValues = $state<FormValues>({});
   branchSwitcher = $state(false);
   assistant = $state(false);
+  /** A question sent to the assistant from elsewhere (the palette); the panel takes it and clears it. */
+  assistantQuestion = $state<string | null>(null);
   settingsPage = $state<SettingsPage>('appearance');
   width = $state(typeof window === 'undefined' ? 1360 : window.innerWidth);
   height = $state(typeof window === 'undefined' ? 860 : window.innerHeight);
@@ -98,6 +100,12 @@ export class ChromeState {
   menuBelow(element: Element, items: MenuItem[]): void {
     const box = element.getBoundingClientRect();
     this.menu = { x: box.left, y: box.bottom + MENU_BELOW_GAP, items, minWidth: box.width };
+  }
+
+  /** Opens the assistant and hands it a question to send. */
+  askAssistant(question: string): void {
+    this.assistantQuestion = question;
+    this.assistant = true;
   }
 
   closeMenu(): void {
