@@ -26,6 +26,9 @@ export interface OpenMenu {
   minWidth?: number;
 }
 
+/** What another part of the window asks the assistant to do: a typed question or a diff question. */
+export type AssistantRequest = { kind: 'ask'; text: string } | { kind: 'summarize' } | { kind: 'review' };
+
 export type SettingsPage = 'appearance' | 'typography' | 'layout' | 'arrange' | 'ai';
 
 export const RAIL_BELOW = 1100;
@@ -43,8 +46,8 @@ export class ChromeState {
   formValues = $state<FormValues>({});
   branchSwitcher = $state(false);
   assistant = $state(false);
-  /** A question sent to the assistant from elsewhere (the palette); the panel takes it and clears it. */
-  assistantQuestion = $state<string | null>(null);
+  /** A request sent to the assistant from elsewhere (the palette); the panel takes it and clears it. */
+  assistantRequest = $state<AssistantRequest | null>(null);
   settingsPage = $state<SettingsPage>('appearance');
   width = $state(typeof window === 'undefined' ? 1360 : window.innerWidth);
   height = $state(typeof window === 'undefined' ? 860 : window.innerHeight);
@@ -102,9 +105,9 @@ export class ChromeState {
     this.menu = { x: box.left, y: box.bottom + MENU_BELOW_GAP, items, minWidth: box.width };
   }
 
-  /** Opens the assistant and hands it a question to send. */
-  askAssistant(question: string): void {
-    this.assistantQuestion = question;
+  /** Opens the assistant and hands it a request to carry out. */
+  askAssistant(request: AssistantRequest): void {
+    this.assistantRequest = request;
     this.assistant = true;
   }
 
