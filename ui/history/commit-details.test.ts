@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
 import type { CommitInfo, StatusEntry } from '../shell/records';
 import { CommitDetailsState, FILES_WAIT_MS, neighbours, PEOPLE_WAIT_MS, READ_AHEAD_REST_MS } from './commit-details.svelte';
@@ -17,14 +17,16 @@ const COMMIT: CommitInfo = {
   refs: [],
 };
 const file = (path: string, status: StatusEntry['status'] = 'modified'): StatusEntry => ({ path, oldPath: null, status, staged: false });
-const settle = () => new Promise((r) => setTimeout(r, 0));
-const peopleWait = () => new Promise((r) => setTimeout(r, PEOPLE_WAIT_MS + 10));
+// The clock is a fake one: answers settle, and the waits pass, only when a test says so.
+const settle = () => vi.advanceTimersByTimeAsync(0);
+const peopleWait = () => vi.advanceTimersByTimeAsync(PEOPLE_WAIT_MS);
 
 /** A panel with reads of its own, so that no test finds what another one read. */
 const detailsOf = (commit: CommitInfo, near: string[] = [], reads = new CommitReads()) =>
   new CommitDetailsState(PATH, commit, false, near, reads);
 
 let core: FakeCore;
+beforeEach(() => vi.useFakeTimers());
 afterEach(() => {
   core.remove();
   vi.useRealTimers();
@@ -63,7 +65,7 @@ describe('CommitDetailsState', () => {
     core = installFakeCore({ get_commit_people: () => null, get_commit_files: () => [file('a.txt')], get_commit_file_diff: () => slow.promise });
     const waiting = detailsOf(COMMIT);
     waiting.load();
-    await new Promise((r) => setTimeout(r, FILES_WAIT_MS + 20));
+    await vi.advanceTimersByTimeAsync(FILES_WAIT_MS);
     expect([waiting.filesLoaded, waiting.files.length, waiting.diffLoading]).toEqual([true, 1, true]);
   });
 
@@ -134,7 +136,6 @@ describe('CommitDetailsState', () => {
   });
 
   it('reads the commits beside a resting selection ahead, so stepping to one shows it at once', async () => {
-    vi.useFakeTimers();
     core = installFakeCore({
       get_commit_people: () => null,
       get_commit_files: (a) => (a.hash === 'above' ? [file('logo.png')] : [file(`${a.hash}.txt`), file('other.txt')]),
@@ -167,7 +168,6 @@ describe('CommitDetailsState', () => {
   });
 
   it('reads nothing ahead for a selection that moves on before it rests', async () => {
-    vi.useFakeTimers();
     core = installFakeCore({ get_commit_people: () => null, get_commit_files: () => [file('a.txt')], get_commit_file_diff: () => 'diff' });
     const passing = detailsOf(COMMIT, ['below']);
     passing.load();
