@@ -138,7 +138,8 @@ void run_random_cases(int cases, unsigned seed) {
   for (int n = 0; n < cases; n++) {
     const auto edit = random_edit(random);
     repo.write("f.txt", content(edit, none(edit)));
-    repo.commit_all("case " + std::to_string(n));
+    // Two cases may start from the same file: the commit may change nothing.
+    repo.git({"commit", "-q", "--allow-empty", "-am", "case " + std::to_string(n)});
     repo.write("f.txt", content(edit, all(edit)));
     const auto context = "case " + std::to_string(n) + " of seed " + std::to_string(seed) + "\n" +
                          whole_file_patch("f.txt", edit, all(edit), false);
