@@ -155,10 +155,10 @@ describe('writing a commit message', () => {
   });
 
   it.each([
-    ['nothing to describe', () => 'never', { kind: 'info', title: 'Nothing to commit', message: 'Your working tree is clean.' }],
+    ['nothing to describe', (): string => 'never', { kind: 'info', title: 'Nothing to commit', message: 'Your working tree is clean.' }],
     [
       'an answer without a summary',
-      () => '```\n```',
+      (): string => '```\n```',
       { kind: 'error', title: "Couldn't generate a message", message: "The model didn't return a commit message." },
     ],
   ] as const)('yields nothing for %s', async (name, answer, toast) => {
