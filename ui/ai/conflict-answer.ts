@@ -10,7 +10,7 @@ export interface ConflictAnswer {
 
 /** What one answered conflict turns into for the conflict view; `answer` is `unsure` whenever there is no choice. */
 export interface ConflictOutcome {
-  choice: Extract<Choice, 'ours' | 'theirs' | 'both' | 'custom'> | null;
+  choice: Choice | null;
   custom: string[] | null;
   answer: ConflictAnswer;
   /** Set when the user made the choice rather than the AI. */
