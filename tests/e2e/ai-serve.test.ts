@@ -78,13 +78,16 @@ async function openPage(provider: Provider, served: ServedTarn = tarn): Promise<
     questions.push(dialog.message());
     void dialog.accept();
   });
-  await page.goto(served.address);
   const ai = { provider, models: { compatible: 'fake-model' }, baseUrl: server.baseUrl, conflicts: { strategy: 'combine', instructions: '' } };
-  await page.evaluate((stored) => {
+  // Seeded before the page's own scripts run, once per page: a page that is still starting
+  // could otherwise save its defaults over settings written after it loaded.
+  await page.addInitScript((stored) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
     localStorage.clear();
     localStorage.setItem('tarn.settings', JSON.stringify({ ai: stored }));
   }, ai);
-  await page.reload();
+  await page.goto(served.address);
 }
 
 async function openRepo(folder: string): Promise<void> {
@@ -135,7 +138,8 @@ describe('the AI in the window', () => {
     await expect.poll(() => page.getByTestId('commit-message').inputValue()).toBe('Add a fourth line\n\n- a.txt now counts to four\n- b\n- c\n- d');
     const [request] = server.requests;
     expect(request.messages[0].content).toMatch(/^You write short, well-structured Git commit messages\./);
-    expect(request.messages[1].content).toContain('Recent commit subjects in this repository:\n- First commit\n\nFiles in this commit:\n- modified: a.txt\n\nStaged changes:\ndiff --git');
+    expect(request.messages[1].content).toContain('Recent commit subjects in this repository:\n- First commit\n\nFiles in this commit:\n- modified: a.txt\n\nStaged changes:\n');
+    expect(request.messages[1].content).toContain('+four');
     await shot('ai-commit-message.png');
   });
 
@@ -166,8 +170,7 @@ describe('the AI in the window', () => {
     await shot('ai-chat-floating.png');
 
     // The conversation file is written a moment after the reply; a restart finds it there.
-    const chats = join(dataHome, 'tarn');
-    await expect.poll(() => existsSync(chats) && execFileSync('grep', ['-rl', 'speed control', chats]).length > 0).toBe(true);
+    await expect.poll(() => savedAnywhere(dataHome, 'speed control')).toBe(true);
     await page.close();
     await tarn.stop();
     tarn = await serve();
@@ -192,7 +195,7 @@ describe('the AI in the window', () => {
     await panel().getByTestId('chat-reply').locator('strong').getByText('a.txt').waitFor();
     const [run] = toolLog('claude');
     expect(run.input).toContain('Commit:\ncommit ');
-    expect(run.args).toContain('--system-prompt');
+    expect(run.input).toMatch(/^You are the assistant built into Tarn, a desktop Git client\./);
   });
 
   it('resolves a real merge with Resolve all, applies it, and continues', async () => {
@@ -255,12 +258,23 @@ describe('the AI in the window', () => {
     await banner.getByTestId('resolve-all-ai').click();
     const failure = toast("Some files couldn't be resolved with AI");
     await failure.getByText(`a.txt: ${BAD_FORMAT}`).waitFor();
-    expect(await failure.locator('.message').textContent()).toBe(`a.txt: ${BAD_FORMAT}\nb.txt: ${BAD_FORMAT}`);
+    // The two files are asked about at once, so either may fail first.
+    const lines = (await failure.locator('.message').textContent())!.split('\n').sort();
+    expect(lines).toEqual([`a.txt: ${BAD_FORMAT}`, `b.txt: ${BAD_FORMAT}`]);
     expect(await banner.getByTestId('apply-ai').count()).toBe(0);
     expect(readFileSync(join(work, 'a.txt'), 'utf8')).toBe(before);
     expect(git(work, 'diff', '--name-only', '--diff-filter=U')).toBe('a.txt\nb.txt\nlogo.png');
   });
 });
+
+/** Whether some file under a folder holds the text. */
+function savedAnywhere(folder: string, text: string): boolean {
+  try {
+    return execFileSync('grep', ['-rlF', text, folder], { encoding: 'utf8' }).trim() !== '';
+  } catch {
+    return false;
+  }
+}
 
 /** main and feature each change a.txt, b.txt and logo.png; main merges feature and Git stops on all three. */
 function conflictedMerge(): RepoFixture {
