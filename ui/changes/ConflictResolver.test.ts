@@ -59,7 +59,7 @@ describe('ConflictResolver', () => {
     expect(texts('.conflict-head .label')).toEqual(['Conflict 1', 'Conflict 2']);
     expect(texts('[data-testid="conflict-ours"] .nothing')).toEqual(['Nothing here (lines removed on this side)']);
     expect(texts('[data-testid="conflict-base"] .word')).toEqual(['Common ancestor']);
-    expect(button('Resolve with AI').disabled).toBe(true);
+    expect(button('Resolve with AI').disabled).toBe(false);
     expect(button('Mark resolved')).toMatchObject({ disabled: true, title: 'Pick a side for every conflict first' });
   });
 

@@ -1,4 +1,7 @@
 import { SvelteSet } from 'svelte/reactivity';
+import { providerReady, type AiEnv } from '../ai/ai-env';
+import { requestResolutions, suggestionRev, type ConflictSuggestion } from '../ai/ai-conflicts';
+import { aiLabel, type ConflictAnswer, type ConflictOutcome } from '../ai/conflict-answer';
 import { errorText } from '../shell/errors';
 import type { ConflictInfo } from '../shell/records';
 import { RepoClient } from '../shell/repo-client';
@@ -89,6 +92,10 @@ export class ConflictResolverState {
   action = $state<'save' | Side | null>(null);
   /** Text blocks, by block index, the user asked to see whole. */
   unfolded = new SvelteSet<number>();
+  /** Per conflict, what the AI answered for it while its answer stands. */
+  aiAnswers = $state.raw<(ConflictAnswer | null)[]>([]);
+  /** True while this view's own AI request runs. */
+  aiRunning = $state(false);
 
   #highlighted = $state.raw<HighlightToken[][] | null>(null);
   #customHighlighted = $state.raw<(HighlightToken[][] | null)[]>([]);
@@ -96,6 +103,8 @@ export class ConflictResolverState {
   #load = 0;
   #parse = 0;
   #editStart = '';
+  /** The stamp of the suggestion record this view last wrote or took. */
+  #suggestionRev: number | null = null;
 
   oursName = $derived(this.info?.oursLabel || 'Current');
   theirsName = $derived(this.info?.theirsLabel || 'Incoming');
@@ -190,6 +199,7 @@ export class ConflictResolverState {
     const n = file?.conflicts.length ?? 0;
     this.choices = Array<Choice | null>(n).fill(null);
     this.custom = Array<string[] | null>(n).fill(null);
+    this.aiAnswers = Array<ConflictAnswer | null>(n).fill(null);
     this.#customHighlighted = Array<HighlightToken[][] | null>(n).fill(null);
     this.#highlighted = null;
     const parse = ++this.#parse;
@@ -226,6 +236,12 @@ export class ConflictResolverState {
   /** Sets one conflict's choice; `lines` are the result of a `custom` choice. */
   decide(index: number, choice: Choice | null, lines: string[] | null = null): void {
     if (index < 0 || index >= this.total || this.editing) return;
+    this.#choose(index, choice, lines);
+    this.aiAnswers = replaced(this.aiAnswers, index, null);
+    this.#writeSuggestion();
+  }
+
+  #choose(index: number, choice: Choice | null, lines: string[] | null): void {
     const custom = choice === 'custom' ? (lines ?? []) : null;
     this.choices = replaced(this.choices, index, choice);
     this.custom = replaced(this.custom, index, custom);
@@ -248,6 +264,121 @@ export class ConflictResolverState {
     if (this.acceptAllBlocked) return;
     this.choices = this.choices.map(() => choice);
     this.custom = this.custom.map(() => null);
+    this.aiAnswers = this.aiAnswers.map(() => null);
+    this.#writeSuggestion();
+  }
+
+  // ---- suggestions of the AI -------------------------------------------------------
+
+  /** What a conflict's header says once decided: the AI's word for it while its answer stands. */
+  decidedText(index: number): string {
+    const choice = this.choices[index];
+    const answer = this.aiAnswers[index];
+    if (answer) return `AI ${aiLabel(answer.decision)}`;
+    return choice ? decidedLabel(choice) : '';
+  }
+
+  /** Whether an AI request of this view or of the tab is under way, or something else holds the view. */
+  get aiBusy(): boolean {
+    return this.aiRunning || this.editing || this.action !== null || this.tab.aiResolving !== null;
+  }
+
+  get aiBlocked(): boolean {
+    return this.aiBusy || this.allDecided;
+  }
+
+  /**
+   * Sets the outcomes on the conflicts that are still open; a conflict the
+   * user decided keeps the user's choice. Yields how many were decided and left.
+   */
+  applyOutcomes(outcomes: readonly (readonly [number, ConflictOutcome])[]): { decided: number; left: number } {
+    let decided = 0;
+    let left = 0;
+    let answers = this.aiAnswers;
+    for (const [index, outcome] of outcomes) {
+      if (index < 0 || index >= this.total || this.choices[index] !== null) continue;
+      if (!outcome.byHand) answers = replaced(answers, index, outcome.answer);
+      if (outcome.choice !== null) {
+        this.#choose(index, outcome.choice, outcome.custom);
+        decided++;
+      } else {
+        left++;
+      }
+    }
+    this.aiAnswers = answers;
+    return { decided, left };
+  }
+
+  /**
+   * Keeps the tab's record of this file's suggestion in step with the choices
+   * made here, so that applying from the banner saves what the user sees.
+   */
+  #writeSuggestion(): void {
+    if (this.text === null) return;
+    if (!this.tab.aiConflictSuggestions.has(this.path) && !this.aiAnswers.some((a) => a !== null)) return;
+    const outcomes: [number, ConflictOutcome][] = this.choices.map((choice, index) => {
+      const answer = this.aiAnswers[index];
+      const custom = this.custom[index];
+      const outcome: ConflictOutcome = {
+        choice,
+        custom: custom ? [...custom] : null,
+        answer: answer ? { ...answer, lines: null } : { decision: 'unsure', reason: '', lines: null },
+      };
+      if (!answer) outcome.byHand = true;
+      return [index, outcome];
+    });
+    const rev = suggestionRev();
+    this.#suggestionRev = rev;
+    this.tab.aiConflictSuggestions.set(this.path, { text: this.text, outcomes, rev } satisfies ConflictSuggestion);
+  }
+
+  /** Takes a suggestion record written elsewhere (a run over every file) once the file is ready for it. */
+  takeSuggestion(suggestion: ConflictSuggestion | undefined): void {
+    if (!suggestion || suggestion.rev === this.#suggestionRev) return;
+    if (this.loading || this.file === null || this.editing) return;
+    this.#suggestionRev = suggestion.rev;
+    if (suggestion.text === this.text) this.applyOutcomes(suggestion.outcomes);
+  }
+
+  /** Asks the AI about the conflicts still open in this file; the user's choices stay. */
+  async resolveWithAi(env: AiEnv): Promise<void> {
+    const file = this.file;
+    const repo = this.tab.repo;
+    if (!file || !repo || this.aiBusy) return;
+    if (!providerReady(this.tab, env, 'conflicts')) return;
+    const targets = this.choices.flatMap((c, i) => (c === null ? [i] : []));
+    if (targets.length === 0) {
+      this.tab.toast('info', 'Nothing left to resolve', 'Every conflict already has a choice. Undo the ones you want the AI to decide.');
+      return;
+    }
+    const parse = this.#parse;
+    this.aiRunning = true;
+    try {
+      const outcomes = await requestResolutions(
+        {
+          path: this.path,
+          file,
+          targets,
+          currentName: this.oursName,
+          incomingName: this.theirsName,
+          rebase: this.rebasing,
+          cwd: repo.path,
+        },
+        env,
+      );
+      if (parse !== this.#parse || this.editing) return;
+      const { decided, left } = this.applyOutcomes([...outcomes]);
+      this.#writeSuggestion();
+      const toast = this.tab.toast;
+      if (left === 0) toast('success', `AI resolved ${decided} conflict${decided === 1 ? '' : 's'}`, 'Review them, then Mark resolved.');
+      else if (decided > 0) {
+        toast('info', `AI resolved ${decided} of ${decided + left}`, `${left} left for you: it wasn't confident about ${left === 1 ? 'it' : 'them'}.`);
+      } else toast('info', 'AI left these to you', "It wasn't confident about any of them. Each conflict says why.");
+    } catch (error) {
+      this.tab.toast('error', "Couldn't resolve with AI", errorText(error));
+    } finally {
+      this.aiRunning = false;
+    }
   }
 
   // ---- editing by hand -----------------------------------------------------------

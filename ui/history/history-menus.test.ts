@@ -40,13 +40,13 @@ describe('history menus', () => {
     expect(labels(switchMenuItems(tab, other, dialogs))[0]).toBe(`[bbbbbbb  ·  ${'x'.repeat(40)}\u2026]`);
   });
 
-  it('commit menu: check out is off on the head commit, explain waits for the assistant', () => {
+  it('commit menu: check out is off on the head commit', () => {
     expect(labels(commitMenuItems(tab, head, dialogs))).toEqual([
       '[aaaaaaa]',
       'Check out this commit (off)',
       'New branch here\u2026',
       'New tag here\u2026',
-      'Explain with AI (off)',
+      'Explain with AI',
       '---',
       'Copy hash',
       'Copy message',

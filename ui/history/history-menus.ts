@@ -1,3 +1,4 @@
+import { explainCommit } from '../ai/explain-commit';
 import { copyText } from '../refs/clipboard';
 import { commitPoint, type RefDialogs } from '../refs/ref-dialogs';
 import type { MenuItem } from '../shell/chrome-state.svelte';
@@ -23,11 +24,13 @@ export function switchMenuItems(tab: RepoTab, commit: CommitInfo, dialogs: RefDi
   return items;
 }
 
-/**
- * The right-click menu of a commit. `explain` is absent until the assistant
- * can answer; its place stays in the menu.
- */
-export function commitMenuItems(tab: RepoTab, commit: CommitInfo, dialogs: RefDialogs, explain?: (commit: CommitInfo) => void): MenuItem[] {
+/** The right-click menu of a commit. `explain` asks the assistant about it. */
+export function commitMenuItems(
+  tab: RepoTab,
+  commit: CommitInfo,
+  dialogs: RefDialogs,
+  explain: (commit: CommitInfo) => void = (c) => explainCommit(tab, c),
+): MenuItem[] {
   return [
     { kind: 'header', label: commit.shortHash },
     {
@@ -39,7 +42,7 @@ export function commitMenuItems(tab: RepoTab, commit: CommitInfo, dialogs: RefDi
     },
     { label: 'New branch here\u2026', icon: 'branch', run: () => void dialogs.newBranch(tab, commitPoint(commit)) },
     { label: 'New tag here\u2026', icon: 'tag', run: () => void dialogs.newTag(tab, commitPoint(commit)) },
-    { label: 'Explain with AI', icon: 'sparkles', disabled: !explain, run: () => explain?.(commit) },
+    { label: 'Explain with AI', icon: 'sparkles', run: () => explain(commit) },
     { kind: 'separator' },
     { label: 'Copy hash', icon: 'copy', run: () => copyText(commit.hash) },
     { label: 'Copy message', run: () => copyText(commit.subject) },

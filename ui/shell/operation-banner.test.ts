@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { abortQuestion, bannerText, conflictCount } from './operation-banner';
+import { abortQuestion, applyAiText, bannerText, conflictCount, resolvingText } from './operation-banner';
 
 describe('operation banner texts', () => {
   it.each([
@@ -22,5 +22,17 @@ describe('operation banner texts', () => {
       title: 'Abort merge',
       okLabel: 'Abort',
     });
+  });
+
+  it.each([
+    [{ done: 0, total: 3 }, ' Resolving 1 of 3\u2026'],
+    [{ done: 3, total: 3 }, ' Resolving 3 of 3\u2026'],
+  ])('counts the files of an AI run', (progress, text) => {
+    expect(resolvingText(progress)).toBe(text);
+  });
+
+  it('offers to apply the AI to a number of files', () => {
+    expect(applyAiText(1)).toBe(' Apply AI to 1 file');
+    expect(applyAiText(2)).toBe(' Apply AI to 2 files');
   });
 });

@@ -31,3 +31,12 @@ export function abortQuestion(operation: RepoOperation): { message: string; titl
     okLabel: 'Abort',
   };
 }
+
+/** The resolve-all button while it works: the file being worked on, of how many. */
+export function resolvingText(progress: { done: number; total: number }): string {
+  return ` Resolving ${Math.min(progress.done + 1, progress.total)} of ${progress.total}\u2026`;
+}
+
+export function applyAiText(files: number): string {
+  return ` Apply AI to ${files} file${files === 1 ? '' : 's'}`;
+}
