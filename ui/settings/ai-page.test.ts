@@ -21,7 +21,7 @@ function page(client: Partial<AiPageClient>, provider: ProviderId = 'none') {
     testConnection: async () => ({ ok: true, text: 'Connected' }),
     ...client,
   };
-  const state = new AiPageState(full, () => ({ ...config, provider: state.provider }) as AiConfig);
+  const state: AiPageState = new AiPageState(full, (): AiConfig => ({ ...config, provider: state.provider }));
   return state;
 }
 

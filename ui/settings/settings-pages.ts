@@ -9,11 +9,11 @@ export interface PageEntry {
 }
 
 export const SETTINGS_PAGES: PageEntry[] = [
-  { id: 'appearance', label: 'Appearance', hint: 'Colour, glass and density', icon: 'sparkles' },
+  { id: 'appearance', label: 'Appearance', hint: 'Colour, glass and density', icon: 'image' },
   { id: 'typography', label: 'Typography', hint: 'Interface and code fonts', icon: 'font' },
   { id: 'layout', label: 'Layout', hint: 'Where panels live', icon: 'layers' },
   { id: 'arrange', label: 'Arrange', hint: 'Drag to reorder, toggle to hide', icon: 'checks' },
-  { id: 'ai', label: 'AI assistant', hint: 'Claude, OpenAI, local models', icon: 'box' },
+  { id: 'ai', label: 'AI assistant', hint: 'Claude, OpenAI, local models', icon: 'sparkles' },
 ];
 
 /** Below this dialog width the page list shows icons only. */
