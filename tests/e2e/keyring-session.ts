@@ -44,7 +44,7 @@ export async function startKeyringSession(): Promise<KeyringSession> {
     XDG_RUNTIME_DIR: runtime,
     NO_AT_BRIDGE: '1',
   };
-  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env: base, stdio: ['ignore', 'pipe', 'inherit'] });
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env: base, stdio: ['ignore', 'pipe', 'ignore'] });
   const address = await new Promise<string>((done, fail) => {
     bus.once('exit', (code) => fail(new Error(`dbus-daemon exited with ${code}`)));
     createInterface({ input: bus.stdout! }).once('line', done);

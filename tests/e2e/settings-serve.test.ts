@@ -53,7 +53,7 @@ beforeAll(async () => {
   page = await browser.context.newPage();
   page.on('dialog', (dialog) => void dialog.accept());
   await page.goto(tarn.address);
-  await expect.poll(() => page.getByText('First commit').first().isVisible()).toBe(true);
+  await page.getByText('First commit').first().waitFor();
 });
 
 afterAll(async () => {

@@ -56,7 +56,7 @@ describe('the update notice', () => {
 
     await updateButton().click();
     await expect.poll(() => updateDialog().isVisible()).toBe(true);
-    const text = await updateDialog().innerText();
+    const text = ((await updateDialog().textContent()) ?? '').replace(/\s+/g, ' ');
     expect(text).toContain('You have 0.2.0 · released 2026-12-01');
     expect(text).toContain("What's new");
     expect(text).toContain('A calmer history view');
