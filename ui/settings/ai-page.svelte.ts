@@ -1,7 +1,7 @@
 import { errorText } from '../shell/errors';
 import type { AiConfig, ProviderId } from '../shell/records';
 import { isCommandLine, usesKey } from './ai-providers';
-import type { ConnectionVerdict } from './connection-test-call';
+import type { ConnectionVerdict } from '../ai/connection-test';
 
 /** The core's key, model and tool commands, and the connection test, as the page uses them. */
 export interface AiPageClient {
