@@ -75,6 +75,11 @@ TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-history-stepping.mjs
 # The Files view on 100,000 files: opening it to the painted tree against `list_tree` alone.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-files.mjs
 
+# The desktop window idle on a repository with the ambient background moving and still (the
+# program's and WebKit's CPU, in an X server of its own), and the settings dialog from the input
+# to its painted frame in Chromium.
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/ui-ambient.mjs
+
 # Whole runs of `tarn call` against the Git command each answers for (app_version against
 # `git --version`, get_status on the bench repository against its status command), alternated.
 "$build/cmake/cli_start_bench" --benchmark_counters_tabular=true

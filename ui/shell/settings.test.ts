@@ -66,6 +66,14 @@ describe('loadSettings', () => {
     expect(s.columns).toEqual(defaultSettings().columns);
   });
 
+  it('shows the description column whatever was stored, keeping the other columns as stored', () => {
+    const s = load({ columns: [{ id: 'description', visible: false }, { id: 'author', visible: false }] });
+    expect(s.columns.slice(0, 2)).toEqual([
+      { id: 'description', visible: true },
+      { id: 'author', visible: false },
+    ]);
+  });
+
   it('keeps only known, finite sizes', () => {
     const s = load({ sizes: { sidebar: 300, assistant: 'wide', other: 5, commitInfo: null } });
     expect(s.sizes).toEqual({ ...defaultSettings().sizes, sidebar: 300 });

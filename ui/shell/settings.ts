@@ -203,7 +203,8 @@ export function loadSettings(text: string | null): Settings {
     s.sizes = repairSizes(stored.sizes);
     s.scale = repairScale(stored.scale ?? 1);
     s.sidebarSections = repairList(stored.sidebarSections, defaults.sidebarSections);
-    s.columns = repairList(stored.columns, defaults.columns);
+    // The description column carries the commit itself; it is shown whatever was stored.
+    s.columns = repairList(stored.columns, defaults.columns).map((c) => (c.id === 'description' ? { ...c, visible: true } : c));
     s.toolbar = repairList(stored.toolbar, defaults.toolbar);
     s.ai = repairAi(stored.ai, defaults.ai);
     return s;

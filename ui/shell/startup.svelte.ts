@@ -4,6 +4,7 @@ import type { ChromeState, SettingsPage } from './chrome-state.svelte';
 import { applyDemoSwitches } from './demo-switches';
 import type { SettingsStore } from './settings-store.svelte';
 import { currentShell } from './shell-bridge';
+import { startUpdateNotice } from '../settings/update-session.svelte';
 
 const SETTINGS_PAGES: SettingsPage[] = ['appearance', 'typography', 'layout', 'arrange', 'ai'];
 
@@ -86,6 +87,7 @@ export async function startShell(app: AppState, chrome: ChromeState, settings: S
     }),
   );
   stops.push(() => app.stopAutoFetch());
+  stops.push(startUpdateNotice(settings));
 
   const focus = () => {
     if (app.active?.repo) void app.active.refresh();
