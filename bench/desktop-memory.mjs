@@ -11,14 +11,13 @@
 //
 //   TARN_BENCH_REPO=build/bench-repo node bench/desktop-memory.mjs
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, realpathSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, readFileSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { ROOT, sleep, TARN, waitFor } from './support/browser-bench.mjs';
+import { freePort, processTree, WEBDRIVER, wd } from './support/desktop-driver.mjs';
 
 const REPO = realpathSync(process.env.TARN_BENCH_REPO ?? join(ROOT, 'build/bench-repo'));
-const WEBDRIVER = process.env.TARN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const FLOOR = process.env.TARN_WEBKIT_FLOOR ?? join(ROOT, 'build/cmake/webkit_floor');
 const WELCOME_ABOVE_FLOOR_MIB = 40;
 const HISTORY_ABOVE_FLOOR_MIB = 80;
@@ -42,26 +41,6 @@ function commandOf(pid) {
   } catch {
     return '?';
   }
-}
-
-/** A process and everything it started, as pids. */
-function tree(root) {
-  const parentOf = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parentOf.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, ppid] of parentOf) if (found.has(ppid) && !found.has(pid)) found.add(pid), (grew = true);
-  }
-  return [...found];
 }
 
 /** The PSS of `pids`, in total and by program name. */
@@ -95,9 +74,9 @@ async function programMemory(program, args, cwd) {
   try {
     await sleep(1500);
     if (child.exitCode !== null) throw new Error(`${program} exited with ${child.exitCode}`);
-    return await settledMemory(() => tree(child.pid));
+    return await settledMemory(() => processTree(child.pid));
   } finally {
-    for (const pid of tree(child.pid).reverse()) {
+    for (const pid of processTree(child.pid).reverse()) {
       try {
         process.kill(pid, 'SIGTERM');
       } catch {
@@ -109,28 +88,6 @@ async function programMemory(program, args, cwd) {
 }
 
 // ---- The program's window, driven through WebDriver -------------------------------------
-
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function wd(base, method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'Content-Type': 'application/json; charset=utf-8' },
-    body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
 
 // Scripts run in the page (as WebDriver function bodies). They pace themselves with timers:
 // WebKit may hold animation frames back for a window that is driven in the background.
@@ -165,7 +122,7 @@ async function tarnMemory() {
     env: { ...process.env, XDG_DATA_HOME: join(data, 'share'), XDG_CACHE_HOME: join(data, 'cache') },
   });
   const base = `http://127.0.0.1:${port}`;
-  const windowPids = () => tree(driver.pid).filter((pid) => pid !== driver.pid);
+  const windowPids = () => processTree(driver.pid).filter((pid) => pid !== driver.pid);
   const session = async (args, ready, steps) => {
     const { sessionId } = await wd(base, 'POST', '/session', {
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: TARN, args: ['--automation', ...args] } } },

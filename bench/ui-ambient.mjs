@@ -12,14 +12,13 @@
 //
 //   node bench/ui-ambient.mjs
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, median, serveTarn, sleep, TARN, waitFor } from './support/browser-bench.mjs';
+import { freePort, processTree, WEBDRIVER, wd } from './support/desktop-driver.mjs';
 import { makeSmallRepository } from './support/small-repository.mjs';
 
-const WEBDRIVER = process.env.TARN_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const IDLE_SECONDS = Number(process.env.TARN_BENCH_IDLE_SECONDS ?? 10);
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 15);
 const CPU_GOAL = 0.1;
@@ -28,48 +27,8 @@ const TICKS = 100; // clock ticks per second on Linux
 
 // ---- 1. CPU of the idle desktop window ----------------------------------------------------------
 
-function freePort() {
-  return new Promise((done, fail) => {
-    const server = createServer();
-    server.once('error', fail);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function wd(base, method, path, body) {
-  const response = await fetch(base + path, {
-    method,
-    headers: { 'Content-Type': 'application/json; charset=utf-8' },
-    body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
-
-/** Every process under `root`, found through their parents in /proc. */
-function descendants(root) {
-  const parentOf = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parentOf.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const found = new Set([root]);
-  for (let grew = true; grew; ) {
-    grew = false;
-    for (const [pid, ppid] of parentOf) if (found.has(ppid) && !found.has(pid)) found.add(pid), (grew = true);
-  }
-  found.delete(root);
-  return [...found];
-}
+/** Every process under `root`. */
+const descendantsOf = (root) => processTree(root).filter((pid) => pid !== root);
 
 /** User and system clock ticks a process has used so far. */
 function ticksOf(pid) {
@@ -84,7 +43,7 @@ function ticksOf(pid) {
 
 /** The share of one core the processes under `root` used over `seconds` of quiet. */
 async function idleShare(root, seconds) {
-  const pids = descendants(root);
+  const pids = descendantsOf(root);
   const before = pids.map(ticksOf);
   const started = process.hrtime.bigint();
   await sleep(seconds * 1000);
