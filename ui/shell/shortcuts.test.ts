@@ -40,15 +40,16 @@ describe('shortcutFor', () => {
     expect(shortcutFor(keys, context)).toBe(expected);
   });
 
-  it.each([
+  const nothing: [string, KeyPress, ShortcutContext][] = [
     ['a key without Ctrl or Cmd', press('b', { ctrlKey: false }), repo],
     ['Ctrl+Alt (AltGr)', press('b', { altKey: true }), repo],
     ['an unknown key', press('x'), repo],
     ['Ctrl+Shift+→', press('ArrowRight', { shiftKey: true }), repo],
     ['Ctrl+→ while typing', press('ArrowRight'), typing],
     ['Ctrl+↓ with an overlay open', press('ArrowDown'), overlay],
-    ...(['k', 'b', 'j', 'r', '1', '2', '3', '\\'] as const).map((key) => [`Ctrl+${key} on the welcome screen`, press(key), welcome] as const),
-  ])('nothing for %s', (_name, keys, context) => {
+    ...['k', 'b', 'j', 'r', '1', '2', '3', '\\'].map((key): [string, KeyPress, ShortcutContext] => [`Ctrl+${key} on the welcome screen`, press(key), welcome]),
+  ];
+  it.each(nothing)('nothing for %s', (_name, keys, context) => {
     expect(shortcutFor(keys, context)).toBeNull();
   });
 
