@@ -20,8 +20,8 @@ export function matchScore(hits: readonly number[]): number {
  * characters) is not in the text. Used where every keystroke ranks many entries.
  */
 export function loweredScore(query: string, chars: readonly string[], text: string): number {
-  const at = text.indexOf(query);
-  if (at >= 0) return at;
+  // The scattered search first: it turns most texts away, and a whole-piece
+  // occurrence is only looked for in the texts it lets through.
   let first = -1;
   let last = -1;
   let from = 0;
@@ -32,7 +32,8 @@ export function loweredScore(query: string, chars: readonly string[], text: stri
     last = i;
     from = i + ch.length;
   }
-  return 10 * (last - first + 1 - chars.length) + first;
+  const at = text.indexOf(query, first);
+  return at >= 0 ? at : 10 * (last - first + 1 - chars.length) + first;
 }
 
 export interface Ranked<T> {
