@@ -64,6 +64,9 @@ run_bench node bench/ui-big-diff.mjs
 # The Files view on 100,000 files: opening it to the painted tree against `list_tree` alone.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-files.mjs
 
+# The palette: Ctrl+K to its painted rows, against one frame of the idle page.
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-palette.mjs
+
 # Whole runs of `tarn call` against the Git command each answers for (app_version against
 # `git --version`, get_status on the bench repository against its status command), alternated.
 "$build/cmake/cli_start_bench" --benchmark_counters_tabular=true

@@ -539,12 +539,13 @@ export class AppState {
 
   /** Brings the path lists of groups with open tabs in line with those tabs, then stores the groups. */
   syncGroups(): void {
-    this.groups = this.groups.map((g) => {
+    const synced = this.groups.map((g) => {
       const open = this.tabs.filter((t) => t.groupId === g.id && t.repo).map((t) => t.repo!.path);
       if (open.length === 0) return g;
       const paths = syncedPaths(open, g.paths);
       return paths.length === g.paths.length && paths.every((p, i) => p === g.paths[i]) ? g : { ...g, paths };
     });
+    if (synced.some((g, i) => g !== this.groups[i])) this.groups = synced;
     this.saveGroups();
   }
 
