@@ -61,6 +61,10 @@ TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-changes.mjs
 # 100-line one, and the longest frame while the rest is read and while scrolling through it.
 run_bench node bench/ui-big-diff.mjs
 
+# Moving through History on the bench repository: Arrow Down after a rest (frames to the next
+# commit shown), the page's own time after a click, and the slowest frames scrolling the list.
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-history-stepping.mjs
+
 # The Files view on 100,000 files: opening it to the painted tree against `list_tree` alone.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-files.mjs
 

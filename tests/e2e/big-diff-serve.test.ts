@@ -9,12 +9,14 @@ import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // A commit that rewrites a file of 10,000 lines, opened through `tarn serve`: the
 // diff shows with a number of table rows bounded by the view, whatever its length,
-// and the page keeps answering while it is shown and scrolled.
+// and the page keeps answering while it is shown and scrolled. A commit of thousands
+// of files likewise builds only the file rows in view.
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 const LINES = 10_000;
 /** Far above the rows a view of this size builds, far below the diff's 20,001. */
 const MOST_ROWS = 200;
+const MANY_FILES = 5_000;
 
 let root: string;
 let tarn: ServedTarn;
@@ -31,6 +33,10 @@ beforeAll(async () => {
   git(repo, 'commit', '-q', '-m', 'Generate the table');
   writeFileSync(join(repo, 'generated.ts'), file('record'));
   git(repo, 'commit', '-q', '-am', 'Rename every entry');
+  mkdirSync(join(repo, 'vendor'));
+  for (let i = 1; i <= MANY_FILES; i++) writeFileSync(join(repo, 'vendor', `part-${String(i).padStart(4, '0')}.txt`), `${i}\n`);
+  git(repo, 'add', '-A');
+  git(repo, 'commit', '-q', '-m', 'Vendor the parts');
   execFileSync('git', ['gc', '-q'], { cwd: repo });
 
   tarn = await serveTarn(repo);
@@ -116,5 +122,24 @@ describe('a diff of 10,000 changed lines', () => {
     await expect.poll(async () => (await shownNumbers()).some((n) => n !== null && n > 8_000)).toBe(true);
     expect(await page.evaluate(() => document.getSelection()!.toString())).toBe(selected);
     expect(await tableRows()).toBeLessThan(2 * MOST_ROWS);
+  });
+});
+
+describe('a commit of 5,000 files', () => {
+  it('lists them all with file rows bounded by the view', async () => {
+    await page.getByTestId('commit-row').filter({ hasText: 'Vendor the parts' }).click();
+    const head = page.getByTestId('commit-details').locator('.files-head');
+    await expect.poll(() => head.textContent(), { timeout: 30_000 }).toBe(`Files ${MANY_FILES}`);
+    const files = page.getByTestId('commit-file');
+    expect(await files.count()).toBeLessThan(MOST_ROWS);
+    expect(await files.first().textContent()).toContain('part-0001.txt');
+    expect(await answersQuickly()).toBeLessThan(1_000);
+
+    // The column scrolls to the last file, still with few rows built.
+    await page.getByTestId('commit-details').locator('.info').evaluate((info) => (info.scrollTop = info.scrollHeight));
+    await expect.poll(() => files.last().textContent()).toContain(`part-${MANY_FILES}.txt`);
+    expect(await files.count()).toBeLessThan(MOST_ROWS);
+    await files.last().click();
+    await expect.poll(() => page.locator('.diff-viewer .count').allTextContents()).toEqual(['+1', '\u22120']);
   });
 });

@@ -74,6 +74,25 @@ function runBackend(req: IncomingMessage, res: ServerResponse): void {
 }
 
 const EXPECTED_AUTH = `Basic ${Buffer.from(`${USER}:${TOKEN}`).toString('base64')}`;
+const SSO_REFUSAL =
+  "The 'acme' organization has enabled or enforced SAML SSO. To access this repository, authorize your session first.";
+
+/**
+ * How the server admits a request: by Basic credentials, or (for single sign-on) once the
+ * test has marked the session authorized, refusing with the organization's message until then.
+ */
+let admission: { kind: 'basic' } | { kind: 'sso'; authorized: boolean } = { kind: 'basic' };
+
+function admitted(req: IncomingMessage, res: ServerResponse): boolean {
+  if (admission.kind === 'sso') {
+    if (admission.authorized) return true;
+    res.writeHead(403, { 'Content-Type': 'text/plain' }).end(`${SSO_REFUSAL}\n`);
+    return false;
+  }
+  if (req.headers.authorization === EXPECTED_AUTH) return true;
+  res.writeHead(401, { 'WWW-Authenticate': 'Basic realm="tarn-test"' }).end('Sign in first');
+  return false;
+}
 
 beforeAll(async () => {
   mkdirSync(SCREENSHOTS, { recursive: true });
@@ -81,11 +100,7 @@ beforeAll(async () => {
   const gitconfig = join(home, '.gitconfig');
   writeFileSync(gitconfig, '[credential]\n\thelper = store\n[pull]\n\trebase = false\n');
   gitServer = createServer((req, res) => {
-    if (req.headers.authorization !== EXPECTED_AUTH) {
-      res.writeHead(401, { 'WWW-Authenticate': 'Basic realm="tarn-test"' }).end('Sign in first');
-      return;
-    }
-    runBackend(req, res);
+    if (admitted(req, res)) runBackend(req, res);
   });
   await new Promise<void>((done) => gitServer.listen(0, '127.0.0.1', done));
   gitOrigin = `http://127.0.0.1:${(gitServer.address() as AddressInfo).port}`;
@@ -109,6 +124,7 @@ afterAll(async () => {
 
 beforeEach(async () => {
   problems = [];
+  admission = { kind: 'basic' };
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1360, height: 860 });
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -226,6 +242,43 @@ describe('signing in to a remote through tarn serve', () => {
       .poll(() => page.getByTestId('toast').allTextContents(), { timeout: 30_000 })
       .toEqual(expect.arrayContaining([expect.stringContaining('Pushed')]));
     expect(git(fixture.remote, 'rev-parse', 'main')).toBe(git(fixture.work, 'rev-parse', 'HEAD'));
+    await expect.poll(() => strip().count()).toBe(0);
+  });
+
+  it('waits while the user signs in elsewhere, then fetches again by itself', async () => {
+    const fixture = repository();
+    projectRoot = fixture.root;
+    git(fixture.work, 'remote', 'set-url', 'origin', `${gitOrigin}/remote.git`);
+    fixture.write(fixture.other, 'news.txt', 'from elsewhere\n');
+    fixture.commitAll(fixture.other, 'News from elsewhere');
+    git(fixture.other, 'push', '-q', 'origin', 'HEAD:main');
+    const news = git(fixture.other, 'rev-parse', 'HEAD');
+    admission = { kind: 'sso', authorized: false };
+    const host = new URL(gitOrigin).hostname;
+
+    await open(fixture.work);
+    await toolbarButton('fetch').click();
+    await panel().waitFor();
+    expect(await panel().getByRole('heading').textContent()).toBe('Single sign-on required');
+
+    // The browser face opens the sign-in page in a tab of its own; the watcher starts waiting.
+    const signInTab = browser.context.waitForEvent('page');
+    await panel().getByRole('button', { name: `Sign in to ${host}` }).click();
+    await (await signInTab).close();
+    await expect.poll(() => panel().textContent()).toContain('Finish signing in in the Tarn window');
+
+    await page.keyboard.press('Escape');
+    await panel().waitFor({ state: 'detached' });
+    await expect
+      .poll(() => strip().textContent())
+      .toContain(`Finish signing in in the Tarn window · Tarn will fetch again as soon as ${host} lets you in.`);
+    expect(await strip().getByRole('button', { name: 'Stop waiting' }).count()).toBe(1);
+    await shot('remote-strip-waiting.png');
+
+    // Access is granted outside Tarn: the watcher's next check finds it and the fetch runs again.
+    admission = { kind: 'sso', authorized: true };
+    await page.getByTestId('toast').filter({ hasText: 'Signed in' }).waitFor({ timeout: 15_000 });
+    await expect.poll(() => git(fixture.work, 'rev-parse', 'origin/main'), { timeout: 15_000 }).toBe(news);
     await expect.poll(() => strip().count()).toBe(0);
   });
 });

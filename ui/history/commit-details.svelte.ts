@@ -2,6 +2,7 @@ import type { ImageLoader } from '../changes/image-compare';
 import { errorText } from '../shell/errors';
 import type { CommitInfo, CommitPeople, StatusEntry } from '../shell/records';
 import { RepoClient } from '../shell/repo-client';
+import { commitReads, firstDiffRequest, type CommitReads } from './commit-reads';
 import { imageBlobSpecs, isImagePath } from './rows';
 
 /** How long the file list waits for the first file's diff before it shows without it. */
@@ -12,6 +13,19 @@ export const FILES_WAIT_MS = 150;
  * history passes most commits within it, and asks Git nothing for them.
  */
 export const PEOPLE_WAIT_MS = 150;
+
+/**
+ * How long the selection must rest before the commits beside it are read
+ * ahead: stepping on to one of them then shows it at once.
+ */
+export const READ_AHEAD_REST_MS = 150;
+
+/** The commits listed just below and just above a commit, the one below first: where stepping goes next. */
+export function neighbours(commits: readonly CommitInfo[], hash: string): string[] {
+  const index = commits.findIndex((c) => c.hash === hash);
+  if (index < 0) return [];
+  return [commits[index + 1]?.hash, commits[index - 1]?.hash].filter((h): h is string => h !== undefined);
+}
 
 /**
  * What the details panel reads for one commit: its people, its files and the
@@ -34,12 +48,18 @@ export class CommitDetailsState {
   #disposed = false;
   #fileRequest = 0;
   #peopleWait: ReturnType<typeof setTimeout> | undefined;
+  #readAheadWait: ReturnType<typeof setTimeout> | undefined;
   #ignoreWhitespace: boolean;
+  readonly #neighbours: readonly string[];
+  readonly #reads: CommitReads;
 
-  constructor(path: string, commit: CommitInfo, ignoreWhitespace: boolean) {
+  /** `neighbours` are the hashes to read ahead once the selection rests, nearest first. */
+  constructor(path: string, commit: CommitInfo, ignoreWhitespace: boolean, neighbours: readonly string[] = [], reads = commitReads) {
     this.path = path;
     this.commit = commit;
     this.#ignoreWhitespace = ignoreWhitespace;
+    this.#neighbours = neighbours;
+    this.#reads = reads;
   }
 
   get isImage(): boolean {
@@ -56,26 +76,54 @@ export class CommitDetailsState {
    * kept it waiting `FILES_WAIT_MS`.
    */
   load(): void {
-    RepoClient.commitFiles(this.path, this.commit.hash).then(
+    if (this.#showKept()) return this.#settled();
+    this.#reads.files(this.path, this.commit.hash).then(
       (files) => {
         if (this.#disposed) return;
         if (files.length === 0) {
           this.#showFiles(files);
-          this.#loadPeople();
+          this.#settled();
           return;
         }
         const wait = setTimeout(() => this.#showFiles(files), FILES_WAIT_MS);
         void this.select(files[0]).then(() => {
           clearTimeout(wait);
           this.#showFiles(files);
-          this.#loadPeople();
+          this.#settled();
         });
       },
       () => {
         this.#showFiles([]);
-        this.#loadPeople();
+        this.#settled();
       },
     );
+  }
+
+  /**
+   * Shows the file list and its first diff at once when both were read
+   * before (the commit was shown or read ahead), so that the panel's first
+   * drawing is complete; yields whether it could.
+   */
+  #showKept(): boolean {
+    const files = this.#reads.readFiles(this.path, this.commit.hash);
+    if (!files) return false;
+    const first = firstDiffRequest(files, this.#ignoreWhitespace);
+    if (first && this.#reads.readDiff(this.path, this.commit.hash, first) === undefined) return false;
+    if (files.length > 0) void this.select(files[0]);
+    this.#showFiles(files);
+    return true;
+  }
+
+  /** The list and first diff are shown: the people and the neighbours are read a moment later. */
+  #settled(): void {
+    this.#loadPeople();
+    if (this.#disposed || this.#neighbours.length === 0) return;
+    this.#readAheadWait = setTimeout(async () => {
+      for (const hash of this.#neighbours) {
+        if (this.#disposed) return;
+        await this.#reads.readAhead(this.path, hash, this.#ignoreWhitespace);
+      }
+    }, READ_AHEAD_REST_MS);
   }
 
   #showFiles(files: StatusEntry[]): void {
@@ -119,8 +167,15 @@ export class CommitDetailsState {
       return Promise.resolve();
     }
     this.before = this.after = null;
+    const wanted = { file: file.path, oldPath: file.oldPath, ignoreWhitespace: this.#ignoreWhitespace };
+    const kept = this.#reads.readDiff(this.path, this.commit.hash, wanted);
+    if (kept !== undefined) {
+      this.diff = kept;
+      this.diffLoading = false;
+      return Promise.resolve();
+    }
     this.diffLoading = true;
-    return RepoClient.commitFileDiff(this.path, this.commit.hash, file.path, file.oldPath, this.#ignoreWhitespace).then(
+    return this.#reads.diff(this.path, this.commit.hash, wanted).then(
       (diff) => {
         if (!current()) return;
         this.diff = diff;
@@ -137,5 +192,6 @@ export class CommitDetailsState {
   dispose(): void {
     this.#disposed = true;
     clearTimeout(this.#peopleWait);
+    clearTimeout(this.#readAheadWait);
   }
 }
