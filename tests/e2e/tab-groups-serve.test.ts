@@ -48,10 +48,15 @@ afterAll(async () => {
 
 const tabs = () => page.getByTestId('tab');
 const tabTitled = (name: string) => tabs().filter({ has: page.locator('.title', { hasText: new RegExp(`^${name}$`) }) });
-const activeTitle = () => page.locator('[data-testid="tab"][aria-selected="true"] .title').textContent();
 const stack = () => page.getByTestId('group-stack');
 const openGroup = () => page.getByTestId('group-open');
-const storedTabs = () => page.evaluate(() => JSON.parse(localStorage.getItem('tarn.tabs')!) as { paths: string[]; groups: (string | null)[] });
+const storedTabs = () =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('tarn.tabs')!) as { paths: string[]; groups: (string | null)[]; active: number });
+/** The active tab's repository name, from the stored tabs: a folded group does not draw its tabs. */
+const activeTitle = async () => {
+  const stored = await storedTabs();
+  return stored.paths[stored.active]?.split('/').pop() ?? null;
+};
 
 async function openInNewTab(name: string): Promise<void> {
   nextFolder = repos[name];
@@ -91,7 +96,7 @@ describe('tab groups', () => {
     await openGroup().waitFor();
     await expect.poll(() => openGroup().getByTestId('tab').count()).toBe(2);
     expect(await tabTitled('alpha').getAttribute('title')).toBe(`Client work · ${repos.alpha}`);
-    await page.locator('header').screenshot({ path: join(SCREENSHOTS, 'tab-groups-open.png') });
+    await page.locator('header.bar').screenshot({ path: join(SCREENSHOTS, 'tab-groups-open.png') });
 
     await openGroup().getByRole('button', { name: 'Client work' }).click({ button: 'right' });
     await page.getByTestId('context-menu').waitFor();
@@ -116,7 +121,7 @@ describe('tab groups', () => {
     // The active tab is outside the group, so the group shows folded.
     await stack().waitFor();
     expect(await stack().getAttribute('title')).toBe('Client work · 2 repositories. Click to unfold (Ctrl ↑/↓), right-click for options');
-    await page.locator('header').screenshot({ path: join(SCREENSHOTS, 'tab-groups-folded.png') });
+    await page.locator('header.bar').screenshot({ path: join(SCREENSHOTS, 'tab-groups-folded.png') });
 
     await dragOnto(tabTitled('delta'), stack());
     await expect.poll(async () => (await storedTabs()).groups.filter((g) => g !== null).length).toBe(3);
