@@ -145,9 +145,10 @@ describe('the palette', () => {
     await shot('palette-actions.png');
     await page.keyboard.press('Tab');
     expect(await page.getByTestId('palette-scope').textContent()).toContain('Branches');
-    await page.keyboard.press('Shift+Tab');
     await input().pressSequentially('zzqq');
     await palette().getByText('Nothing matches “zzqq”').waitFor();
+    await page.keyboard.press('Shift+Tab');
+    expect(await page.getByTestId('palette-scope').textContent()).toContain('Actions');
     await input().fill('');
     await input().pressSequentially('go to chan');
     await expect.poll(() => highlighted().textContent()).toContain('Go to Changes');
