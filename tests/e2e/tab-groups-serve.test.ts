@@ -110,9 +110,10 @@ describe('tab groups', () => {
     await page.screenshot({ path: join(SCREENSHOTS, 'tab-groups-welcome.png') });
 
     await page.getByTestId('welcome-group').filter({ hasText: 'Client work' }).getByText('Client work').click();
-    await expect.poll(() => openGroup().getByTestId('tab').count()).toBe(2);
+    // The group's tabs show at once and fill in as their repositories open.
+    await expect.poll(activeTitle).toBe('alpha');
+    await expect.poll(() => openGroup().locator('.title').allTextContents()).toEqual(['alpha', 'beta']);
     expect(await tabs().count()).toBe(2);
-    expect(await activeTitle()).toBe('alpha');
   });
 
   it('adds a tab dragged onto a folded group, and steps past the folded group in one stop', async () => {
