@@ -36,17 +36,24 @@ run_bench() { "$@" || missed=1; }
 # The interface's own benchmarks (Vitest bench), each printing its ratio.
 npm run --silent bench:ui
 
-# Opening the bench repository in the interface (ratio against its reads), and the desktop
-# window's memory with it open; in an X server of its own.
-TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/ui-open.mjs
+# Opening the bench repository in the interface (ratio against its reads).
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-open.mjs
+
+# The desktop window's memory on the welcome screen, with the bench repository in History and
+# after twenty commits' diffs, against a bare WebKit window measured in the same run and gitg
+# (from Debian, installed here when it can be) on the same repository; in an X server of its own.
+install_yardstick() {
+  command -v "$1" >/dev/null && return
+  if [ "$(id -u)" = 0 ]; then apt-get install -y -qq --no-install-recommends "$1" >/dev/null 2>&1 || true
+  elif command -v sudo >/dev/null; then sudo -n apt-get install -y -qq --no-install-recommends "$1" >/dev/null 2>&1 || true
+  fi
+}
+install_yardstick gitg
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/desktop-memory.mjs
 
 # `tarn <folder>` from the launch to the painted History in the desktop window, against qgit (a
 # native client from Debian, installed here when it can be) on the same repositories.
-if ! command -v qgit >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y -qq --no-install-recommends qgit >/dev/null 2>&1 || true
-  elif command -v sudo >/dev/null; then sudo -n apt-get install -y -qq --no-install-recommends qgit >/dev/null 2>&1 || true
-  fi
-fi
+install_yardstick qgit
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/desktop-open.mjs
 
 # A cold navigation to a small repository's first painted History row (ratio against the page's

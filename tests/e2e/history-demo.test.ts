@@ -58,10 +58,24 @@ describe('history', () => {
     expect(await rows().first().getAttribute('aria-selected')).toBe('true');
   });
 
-  it('at 900 px drops columns by the width rules', async () => {
+  it('narrows the columns at 900 px and drops them, hash first, when the list gets narrower', async () => {
+    const header = () =>
+      page.locator('.history .header .cell').evaluateAll((cells) =>
+        cells
+          .map((c) => [c.firstChild?.textContent?.trim() ?? '', Math.round(c.getBoundingClientRect().width)] as const)
+          .filter(([label]) => label !== ''),
+      );
     await openDemo(900);
     await page.keyboard.press('Escape');
     await shot('history-900.png');
+    // Below 1000 pixels of list the fixed columns take their narrow widths; all still fit.
+    expect((await header()).slice(1)).toEqual([
+      ['Author', 150],
+      ['Date', 104],
+      ['Commit', 76],
+    ]);
+    await page.setViewportSize({ width: 640, height: 860 });
+    await expect.poll(async () => (await header()).map(([label]) => label)).toEqual(['Description', 'Author']);
   });
 
   it('moves the selection with the arrow keys and opens the switch menu on a double-click', async () => {

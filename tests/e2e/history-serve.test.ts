@@ -8,12 +8,9 @@ import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // History, details, branches and the ref dialogs through `tarn serve` on real
-// repositories. A test whose core commands answer "Unknown command: …" skips
-// itself, so each starts running once the core has what it needs.
+// repositories.
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
-const READING = ['open_repo', 'get_status', 'get_log', 'get_branches', 'repo_operation'];
-const DETAILS = ['get_commit_files', 'get_commit_people', 'get_commit_file_diff'];
 // A 1×1 PNG, red, then blue.
 const RED_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==';
 const BLUE_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/eL9GtQAAAABJRU5ErkJggg==';
@@ -27,16 +24,7 @@ let browser: ChromiumSession;
 let page: Page;
 /** What the page's folder prompt answers next. */
 let nextFolder = '';
-const missing = new Set<string>();
 
-async function call(cmd: string, args: Record<string, unknown>): Promise<{ ok: boolean; error?: unknown }> {
-  const answer = await fetch(`${tarn.origin}/api/invoke`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': tarn.key },
-    body: JSON.stringify({ cmd, args }),
-  });
-  return (await answer.json()) as { ok: boolean; error?: unknown };
-}
 
 /** A repository of `count` commits on main, written in one fast-import stream. */
 function makeLongHistory(root: string, count: number): string {
@@ -81,24 +69,6 @@ beforeAll(async () => {
   execFileSync('git', ['update-ref', '--stdin'], { cwd: big, input: refs });
 
   tarn = await serveTarn();
-  for (const cmd of [
-    ...READING,
-    ...DETAILS,
-    'read_blob_base64',
-    'create_branch',
-    'create_tag',
-    'checkout_branch',
-    'checkout_commit',
-    'merge_into',
-    'rebase_onto',
-    'delete_branch',
-    'clone_repo',
-    'init_repo',
-  ]) {
-    const answer = await call(cmd, {});
-    if (answer.ok === false && answer.error === `Unknown command: ${cmd}`) missing.add(cmd);
-  }
-  if (READING.some((cmd) => missing.has(cmd))) return;
   browser = await launchChromium();
   page = await browser.context.newPage();
   await page.setViewportSize({ width: 1360, height: 860 });
@@ -115,10 +85,6 @@ afterAll(async () => {
   fixture?.remove();
 });
 
-function notYet(...commands: string[]): string | null {
-  const absent = [...READING, ...commands].filter((cmd) => missing.has(cmd));
-  return absent.length === 0 ? null : `the core answers "Unknown command" for ${absent.join(', ')}: not built yet`;
-}
 
 const toast = (title: string) => page.getByTestId('toast').filter({ hasText: title });
 const rows = () => page.getByTestId('commit-row');
@@ -150,9 +116,7 @@ async function dragRow(from: Locator, to: Locator): Promise<void> {
 const head = (repo: string) => git(repo, 'rev-parse', '--abbrev-ref', 'HEAD');
 
 describe('history through tarn serve', () => {
-  it('scrolls a 2000-commit history building only the rows in view plus 16', async (ctx) => {
-    const reason = notYet();
-    if (reason) return ctx.skip(reason);
+  it('scrolls a 2000-commit history building only the rows in view plus 16', async () => {
     await openFolder(big);
     const list = page.getByTestId('commit-list');
     const viewport = await list.evaluate((el) => el.clientHeight);
@@ -163,10 +127,15 @@ describe('history through tarn serve', () => {
         el.scrollTop = t;
         return el.scrollTop;
       }, top);
-      await page.waitForTimeout(150);
       const first = Math.floor(at / rowHeight);
       const end = Math.min(HISTORY_LENGTH, Math.ceil((at + viewport) / rowHeight));
-      const indexes = await rows().evaluateAll((built) => built.map((row) => Number(row.getAttribute('aria-posinset')) - 1));
+      const built = () => rows().evaluateAll((all) => all.map((row) => Number(row.getAttribute('aria-posinset')) - 1));
+      // The rows follow the scroll on the next frame: wait until the first and last in view are built.
+      await expect.poll(async () => {
+        const indexes = await built();
+        return indexes.includes(first) && indexes.includes(end - 1);
+      }).toBe(true);
+      const indexes = await built();
       expect(indexes.length).toBeLessThanOrEqual(end - first + 16);
       for (const index of indexes) {
         expect(index).toBeGreaterThanOrEqual(first - 8);
@@ -177,9 +146,7 @@ describe('history through tarn serve', () => {
     await page.getByRole('button', { name: 'Close tab' }).last().click();
   });
 
-  it('builds the sidebar rows of a long branch list only near its view', async (ctx) => {
-    const reason = notYet();
-    if (reason) return ctx.skip(reason);
+  it('builds the sidebar rows of a long branch list only near its view', async () => {
     await openFolder(big);
     const refRows = page.getByTestId('sidebar-branches').getByTestId('ref-row');
     await sidebarRow('branches', 'many/000').waitFor();
@@ -193,9 +160,7 @@ describe('history through tarn serve', () => {
     await page.getByRole('button', { name: 'Close tab' }).last().click();
   });
 
-  it('selects a commit and shows its files and a diff', async (ctx) => {
-    const reason = notYet(...DETAILS);
-    if (reason) return ctx.skip(reason);
+  it('selects a commit and shows its files and a diff', async () => {
     await openFolder(fixture.work);
     await row('Count to four').click();
     const details = page.getByTestId('commit-details');
@@ -204,9 +169,7 @@ describe('history through tarn serve', () => {
     await expect.poll(() => details.textContent()).toContain('four');
   });
 
-  it('shows an image comparison for a changed picture', async (ctx) => {
-    const reason = notYet(...DETAILS, 'read_blob_base64');
-    if (reason) return ctx.skip(reason);
+  it('shows an image comparison for a changed picture', async () => {
     await row('Paint the logo blue').click();
     await page.getByTestId('commit-details').getByTestId('commit-file').filter({ hasText: 'logo.png' }).waitFor();
     await expect.poll(() => page.getByTestId('commit-details').locator('img').count()).toBeGreaterThan(0);
@@ -214,9 +177,7 @@ describe('history through tarn serve', () => {
     await page.screenshot({ path: join(SCREENSHOTS, 'serve-history-image.png') });
   });
 
-  it('creates a branch and a tag from a commit', async (ctx) => {
-    const reason = notYet('create_branch', 'create_tag');
-    if (reason) return ctx.skip(reason);
+  it('creates a branch and a tag from a commit', async () => {
     await row('Add the logo').click({ button: 'right' });
     await menuItem('New branch here…').click();
     await page.getByLabel('Branch name').fill('from-logo');
@@ -233,9 +194,7 @@ describe('history through tarn serve', () => {
     expect(git(fixture.work, 'rev-parse', 'v0.1^{commit}')).toBe(git(fixture.work, 'rev-parse', 'main~2'));
   });
 
-  it('switches branches from the switcher', async (ctx) => {
-    const reason = notYet('checkout_branch');
-    if (reason) return ctx.skip(reason);
+  it('switches branches from the switcher', async () => {
     await page.getByTestId('toolbar-branch').click();
     await page.keyboard.type('from-lo');
     await page.keyboard.press('Enter');
@@ -249,9 +208,7 @@ describe('history through tarn serve', () => {
     await expect.poll(() => head(fixture.work)).toBe('main');
   });
 
-  it('drags a branch onto another to merge, and to rebase', async (ctx) => {
-    const reason = notYet('merge_into', 'rebase_onto');
-    if (reason) return ctx.skip(reason);
+  it('drags a branch onto another to merge, and to rebase', async () => {
     await dragRow(sidebarRow('branches', 'feature'), sidebarRow('branches', 'main'));
     await menuItem('Merge feature into main').click();
     await toast('Merged feature into main').waitFor();
@@ -273,9 +230,7 @@ describe('history through tarn serve', () => {
     expect(git(fixture.work, 'merge-base', '--is-ancestor', 'topic', 'main')).toBe('');
   });
 
-  it('deletes a branch after its confirmation', async (ctx) => {
-    const reason = notYet('delete_branch');
-    if (reason) return ctx.skip(reason);
+  it('deletes a branch after its confirmation', async () => {
     await page.evaluate(() => window.dispatchEvent(new Event('focus')));
     await sidebarRow('branches', 'doomed').click({ button: 'right' });
     await menuItem('Delete…').click();
@@ -285,9 +240,7 @@ describe('history through tarn serve', () => {
     expect(git(fixture.work, 'branch', '--list', 'doomed')).toBe('');
   });
 
-  it('checks out a commit and goes back with the banner', async (ctx) => {
-    const reason = notYet('checkout_commit', 'checkout_branch');
-    if (reason) return ctx.skip(reason);
+  it('checks out a commit and goes back with the banner', async () => {
     await row('Add the logo').click({ button: 'right' });
     await menuItem('Check out this commit').click();
     const banner = page.getByTestId('detached-banner');
@@ -300,9 +253,7 @@ describe('history through tarn serve', () => {
     await banner.waitFor({ state: 'detached' });
   });
 
-  it('clones a local bare repository through the clone dialog', async (ctx) => {
-    const reason = notYet('clone_repo');
-    if (reason) return ctx.skip(reason);
+  it('clones a local bare repository through the clone dialog', async () => {
     await page.getByTestId('toolbar-new').click();
     await menuItem('Clone repository…').click();
     await page.getByLabel('Repository URL').fill(fixture.remote);
@@ -313,9 +264,7 @@ describe('history through tarn serve', () => {
     await expect.poll(() => page.getByTestId('tab').last().getAttribute('title')).toContain('cloned');
   });
 
-  it('creates a new repository', async (ctx) => {
-    const reason = notYet('init_repo');
-    if (reason) return ctx.skip(reason);
+  it('creates a new repository', async () => {
     await page.getByTestId('toolbar-new').click();
     await menuItem('New repository…').click();
     await page.getByLabel('Location').fill(fixture.root);

@@ -7,37 +7,19 @@ import { git, gitStatus, makeRepoFixture, type RepoFixture } from './git-fixture
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // The frame through `tarn serve` on real repositories, driven only by its own
-// controls. Each test needs some of the core's repository commands; while the
-// core answers "Unknown command: …" for one of them, that test is skipped, so
-// the tests start running by themselves once the commands exist.
+// controls.
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
-const READING = ['open_repo', 'get_status', 'get_log', 'get_branches', 'repo_operation'];
 
 let fixture: RepoFixture;
 let tarn: ServedTarn;
 let browser: ChromiumSession;
 let page: Page;
-const missing = new Set<string>();
 
-async function call(cmd: string, args: Record<string, unknown>): Promise<{ ok: boolean; value?: unknown; error?: unknown }> {
-  const answer = await fetch(`${tarn.origin}/api/invoke`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Tarn-Key': tarn.key },
-    body: JSON.stringify({ cmd, args }),
-  });
-  return (await answer.json()) as { ok: boolean; value?: unknown; error?: unknown };
-}
 
 beforeAll(async () => {
   fixture = makeRepoFixture();
   tarn = await serveTarn();
-  // Empty arguments: a known command refuses them without running anything.
-  for (const cmd of [...READING, 'stash_pop', 'fetch', 'pull', 'push', 'abort_operation', 'continue_operation']) {
-    const answer = await call(cmd, {});
-    if (answer.ok === false && answer.error === `Unknown command: ${cmd}`) missing.add(cmd);
-  }
-  if (READING.some((cmd) => missing.has(cmd))) return;
   browser = await launchChromium();
   page = await browser.context.newPage();
   // The browser face asks for folders and confirmations with the page's own boxes.
@@ -59,19 +41,12 @@ async function refocus(): Promise<void> {
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
 }
 
-/** Why a test cannot run yet, or null when the core has every command it needs. */
-function notYet(...commands: string[]): string | null {
-  const absent = [...READING, ...commands].filter((cmd) => missing.has(cmd));
-  return absent.length === 0 ? null : `the core answers "Unknown command" for ${absent.join(', ')}: not built yet`;
-}
 
 const toast = (title: string) => page.getByTestId('toast').filter({ hasText: title });
 const changesCount = () => page.getByTestId('tab').first().locator('.count');
 
 describe('tarn serve with real repositories', () => {
-  it('opens a repository from the welcome screen', async (ctx) => {
-    const reason = notYet();
-    if (reason) return ctx.skip(reason);
+  it('opens a repository from the welcome screen', async () => {
     await page.getByRole('button', { name: 'Open repository' }).click();
     await expect.poll(() => page.getByTestId('toolbar-branch').textContent()).toContain('main');
     expect(await page.getByTestId('tab').first().getAttribute('title')).toBe(fixture.work);
@@ -79,9 +54,7 @@ describe('tarn serve with real repositories', () => {
     await page.screenshot({ path: join(SCREENSHOTS, 'serve-repository.png') });
   });
 
-  it('applies a stash the test made from the "New" menu', async (ctx) => {
-    const reason = notYet('stash_pop');
-    if (reason) return ctx.skip(reason);
+  it('applies a stash the test made from the "New" menu', async () => {
     fixture.write(fixture.work, 'a.txt', 'one\ntwo\nthree\nfour\n');
     git(fixture.work, 'stash', 'push', '-q', '-m', 'four');
     await refocus();
@@ -95,9 +68,7 @@ describe('tarn serve with real repositories', () => {
     await expect.poll(() => changesCount().count()).toBe(0);
   });
 
-  it('fetches, pulls and pushes against a local bare remote, with the count badges', async (ctx) => {
-    const reason = notYet('fetch', 'pull', 'push');
-    if (reason) return ctx.skip(reason);
+  it('fetches, pulls and pushes against a local bare remote, with the count badges', async () => {
     fixture.write(fixture.other, 'b.txt', 'from elsewhere\n');
     fixture.commitAll(fixture.other, 'Second commit');
     fixture.write(fixture.other, 'c.txt', 'and more\n');
@@ -123,9 +94,7 @@ describe('tarn serve with real repositories', () => {
     expect(git(fixture.remote, 'rev-parse', 'main')).toBe(git(fixture.work, 'rev-parse', 'HEAD'));
   });
 
-  it('shows a conflicted merge in the banner, aborts it after confirming, and continues once resolved', async (ctx) => {
-    const reason = notYet('abort_operation', 'continue_operation');
-    if (reason) return ctx.skip(reason);
+  it('shows a conflicted merge in the banner, aborts it after confirming, and continues once resolved', async () => {
     const { work } = fixture;
     git(work, 'switch', '-q', '-c', 'feature');
     fixture.write(work, 'a.txt', 'one\nTWO from feature\nthree\n');

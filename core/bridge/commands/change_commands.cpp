@@ -4,6 +4,7 @@
 #include "git/commit.h"
 #include "git/conflicts.h"
 #include "git/merge_rebase.h"
+#include "git/patches.h"
 #include "git/staging.h"
 #include "git/stash.h"
 #include "git/tags.h"
@@ -36,6 +37,21 @@ void register_change_commands(Dispatcher& d) {
     auto tracked = a.string_list("tracked");
     auto untracked = a.string_list("untracked");
     return [=] { return answer(git::discard_files(path, tracked, untracked)); };
+  });
+  d.add("stage_patch", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto patch = a.string("patch");
+    return [=] { return answer(git::stage_patch(path, patch)); };
+  });
+  d.add("unstage_patch", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto patch = a.string("patch");
+    return [=] { return answer(git::unstage_patch(path, patch)); };
+  });
+  d.add("discard_patch", [](ArgReader& a) -> CommandBody {
+    auto path = a.string("path");
+    auto patch = a.string("patch");
+    return [=] { return answer(git::discard_patch(path, patch)); };
   });
   d.add("commit", [](ArgReader& a) -> CommandBody {
     auto path = a.string("path");

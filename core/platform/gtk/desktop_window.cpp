@@ -18,6 +18,7 @@
 #include "platform/gtk/bridge_script.h"
 #include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/resize_edges.h"
+#include "platform/gtk/web_context_settings.h"
 #include "platform/open_in_browser.h"
 #include "platform/start_trace.h"
 #include "sign_in/web_links.h"
@@ -364,7 +365,7 @@ WebKitWebContext* make_context(MainWindow* w) {
   // Driven sessions keep their page data in the same per-user place as normal runs, so a
   // driven restart sees what the last run stored; whoever drives the program chooses that
   // place through XDG_DATA_HOME (the tests give each run a folder of its own).
-  WebKitWebContext* context = webkit_web_context_new();
+  WebKitWebContext* context = new_app_web_context();
   webkit_web_context_register_uri_scheme(context, kScheme, serve_own_page, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
