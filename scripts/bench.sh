@@ -80,6 +80,9 @@ TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-files.mjs
 # to its painted frame in Chromium.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench scripts/with-desktop-session.sh node bench/ui-ambient.mjs
 
+# The palette: Ctrl+K to its painted rows, against one frame of the idle page.
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-palette.mjs
+
 # Whole runs of `tarn call` against the Git command each answers for (app_version against
 # `git --version`, get_status on the bench repository against its status command), alternated.
 "$build/cmake/cli_start_bench" --benchmark_counters_tabular=true

@@ -4,6 +4,23 @@ import type { BranchInfo, CommitInfo, RepoInfo, StatusEntry } from './records';
 import { RepoClient } from './repo-client';
 import { RepoTab, type RemoteOp, type TabView, type ToastKind } from './repo-tab.svelte';
 import { readStored, STORED_KEYS, writeStored } from './stored';
+import {
+  blockOf,
+  focusTabOf,
+  GROUP_COLORS,
+  groupTitle,
+  newGroupId,
+  nextColor,
+  placeIndex,
+  stepStops,
+  stepTarget,
+  syncedPaths,
+  tabBlocks,
+  uniquePaths,
+  type Block,
+  type GroupColor,
+  type TabGroup,
+} from './tab-groups';
 
 export interface RecentRepo {
   path: string;
@@ -11,26 +28,7 @@ export interface RecentRepo {
   openedAt: number;
 }
 
-export type GroupColor = 'violet' | 'green' | 'orange' | 'blue' | 'rose' | 'yellow' | 'cyan' | 'grey';
-
-export interface TabGroup {
-  id: string;
-  name: string;
-  color: GroupColor;
-  paths: string[];
-}
-
-/** Group colours in the order new groups take them. */
-export const GROUP_COLORS: { id: GroupColor; label: string; css: string }[] = [
-  { id: 'violet', label: 'Violet', css: 'oklch(0.72 0.19 300)' },
-  { id: 'green', label: 'Green', css: 'oklch(0.76 0.16 150)' },
-  { id: 'orange', label: 'Orange', css: 'oklch(0.76 0.16 55)' },
-  { id: 'blue', label: 'Blue', css: 'oklch(0.72 0.15 250)' },
-  { id: 'rose', label: 'Rose', css: 'oklch(0.72 0.19 10)' },
-  { id: 'yellow', label: 'Yellow', css: 'oklch(0.84 0.15 90)' },
-  { id: 'cyan', label: 'Cyan', css: 'oklch(0.8 0.12 195)' },
-  { id: 'grey', label: 'Grey', css: 'oklch(0.7 0.02 300)' },
-];
+export { GROUP_COLORS, type GroupColor, type TabGroup } from './tab-groups';
 
 export interface Toast {
   id: number;
@@ -67,9 +65,14 @@ function readRecents(): RecentRepo[] {
 function readGroups(): TabGroup[] {
   const stored = readStored<unknown>(STORED_KEYS.tabGroups, []);
   if (!Array.isArray(stored)) return [];
-  return stored.filter(
-    (g): g is TabGroup => isRecord(g) && typeof g.id === 'string' && Array.isArray(g.paths),
-  );
+  return stored
+    .filter((g): g is Record<string, unknown> & { id: string; paths: unknown[] } => isRecord(g) && typeof g.id === 'string' && Array.isArray(g.paths))
+    .map((g) => ({
+      id: g.id,
+      name: typeof g.name === 'string' ? g.name : '',
+      color: GROUP_COLORS.some((c) => c.id === g.color) ? (g.color as GroupColor) : GROUP_COLORS[0].id,
+      paths: uniquePaths(g.paths.filter((p): p is string => typeof p === 'string' && p !== '')),
+    }));
 }
 
 /** Everything the window shows: the tabs, recents, groups and toasts. */
@@ -82,15 +85,17 @@ export class AppState {
   settingsOpen = $state(false);
   cloning = $state<string | null>(null);
   toasts = $state<Toast[]>([]);
-  /** The tab on which the open group was folded; groups fill this in. */
+  /** The tab on which the open group was folded, or null. */
   foldedOn = $state<number | null>(null);
-  /** The tab last active in each block of tabs; groups fill this in. */
+  /** The tab last active in each block of tabs, by block key. Kept in memory only. */
   blockFocus = new Map<string, number>();
 
   #nextToastId = 1;
   #autoFetchTimers: ReturnType<typeof setTimeout>[] = [];
 
   active = $derived(this.tabs.find((t) => t.id === this.activeId) ?? this.tabs[0] ?? null);
+  /** The active tab's group, unless it was folded on the active tab. */
+  openGroupId = $derived(this.active && this.foldedOn !== this.active.id ? this.active.groupId : null);
 
   constructor() {
     const first = this.#createTab();
@@ -305,10 +310,242 @@ export class AppState {
     this.syncGroups();
   }
 
-  // ---- groups: the places tab groups fill in ------------------------------------
+  // ---- groups: lookups -------------------------------------------------------------
 
-  /** Brings the groups' path lists in line with the open tabs, then stores them. */
+  groupOf(tab: RepoTab): TabGroup | null {
+    return tab.groupId === null ? null : (this.findGroup(tab.groupId) ?? null);
+  }
+
+  tabsIn(groupId: string): RepoTab[] {
+    return this.tabs.filter((t) => t.groupId === groupId);
+  }
+
+  findGroup(id: string): TabGroup | undefined {
+    return this.groups.find((g) => g.id === id);
+  }
+
+  // ---- groups: navigation -----------------------------------------------------------
+
+  blocks(): Block[] {
+    return tabBlocks(this.tabs);
+  }
+
+  /** Records the active tab as its block's focus. */
+  rememberBlockFocus(): void {
+    const active = this.active;
+    if (!active) return;
+    const block = blockOf(this.blocks(), active.id);
+    if (block) this.blockFocus.set(block.key, active.id);
+  }
+
+  groupFocusTab(groupId: string): RepoTab | null {
+    const id = focusTabOf(this.tabs, groupId, this.blockFocus.get(groupId));
+    return this.tabs.find((t) => t.id === id) ?? null;
+  }
+
+  /** Activates a group's focus tab, unfolded. */
+  focusGroup(groupId: string): void {
+    const tab = this.groupFocusTab(groupId);
+    if (!tab) return;
+    if (this.foldedOn === tab.id) this.foldedOn = null;
+    this.activate(tab.id);
+  }
+
+  /**
+   * With the active tab in the group: folds the group on it when the group is
+   * open, else unfolds it. Otherwise activates the group's focus tab.
+   */
+  toggleGroupFold(groupId: string): void {
+    const active = this.active;
+    if (active && active.groupId === groupId) {
+      this.foldedOn = this.openGroupId === groupId ? active.id : null;
+      return;
+    }
+    const tab = this.groupFocusTab(groupId);
+    if (tab) this.activate(tab.id);
+  }
+
+  /** Steps through the tabs with every folded group as one stop. */
+  stepTab(step: number): void {
+    const active = this.active;
+    if (!active) return;
+    const stops = stepStops(this.tabs, this.openGroupId, (id) => this.groupFocusTab(id)?.id ?? null);
+    const target = stepTarget(stops, active.id, step);
+    if (target !== null) this.activate(target);
+  }
+
+  /** Steps from block to block, landing on each block's remembered tab. */
+  stepGroup(step: number): void {
+    const active = this.active;
+    const blocks = this.blocks();
+    if (!active || blocks.length < 2) return;
+    this.rememberBlockFocus();
+    const at = Math.max(0, blocks.findIndex((b) => b.tabIds.includes(active.id)));
+    const n = blocks.length;
+    const block = blocks[(((at + step) % n) + n) % n];
+    const remembered = this.blockFocus.get(block.key);
+    const target = remembered !== undefined && block.tabIds.includes(remembered) ? remembered : block.tabIds[0];
+    this.activate(target);
+  }
+
+  // ---- groups: membership -----------------------------------------------------------
+
+  /** Moves a tab into a group (or out of any) and to its place in the tab order. */
+  place(tab: RepoTab, groupId: string | null, options: { index?: number; keepMembership?: boolean } = {}): void {
+    const oldGroup = tab.groupId;
+    if (oldGroup !== null && oldGroup !== groupId && !options.keepMembership && tab.repo) {
+      const path = tab.repo.path;
+      this.groups = this.groups.map((g) => (g.id === oldGroup ? { ...g, paths: g.paths.filter((p) => p !== path) } : g));
+    }
+    const at = placeIndex(this.tabs, tab.id, groupId, options.index);
+    const rest = this.tabs.filter((t) => t !== tab);
+    rest.splice(at, 0, tab);
+    tab.groupId = groupId;
+    this.tabs = rest;
+  }
+
+  addToGroup(tab: RepoTab, groupId: string, index?: number): void {
+    if (!this.findGroup(groupId)) return;
+    this.place(tab, groupId, { index });
+    this.saveTabs();
+  }
+
+  removeFromGroup(tab: RepoTab, index?: number): void {
+    if (tab.groupId === null) return;
+    this.place(tab, null, { index });
+    this.saveTabs();
+  }
+
+  // ---- groups: the groups themselves ------------------------------------------------
+
+  nextColor(): GroupColor {
+    return nextColor(this.groups);
+  }
+
+  async createGroup(name: string, paths: string[]): Promise<TabGroup> {
+    const group: TabGroup = { id: newGroupId(), name: name.trim(), color: this.nextColor(), paths: uniquePaths(paths) };
+    this.groups = [...this.groups, group];
+    this.saveGroups();
+    await this.openGroup(group.id, { focus: true });
+    return this.findGroup(group.id) ?? group;
+  }
+
+  async editGroup(id: string, name: string, paths: string[]): Promise<void> {
+    if (!this.findGroup(id)) return;
+    this.updateGroup(id, { name: name.trim() });
+    const kept = new Set(paths);
+    for (const tab of this.tabsIn(id)) if (tab.repo && !kept.has(tab.repo.path)) this.place(tab, null);
+    this.updateGroup(id, { paths: uniquePaths(paths) });
+    if (this.tabsIn(id).length > 0) await this.openGroup(id, { focus: false });
+    else this.saveTabs();
+  }
+
+  updateGroup(id: string, changes: Partial<Omit<TabGroup, 'id'>>): void {
+    this.groups = this.groups.map((g) => (g.id === id ? { ...g, ...changes } : g));
+    this.saveGroups();
+  }
+
+  /**
+   * Opens every remembered repository of a group side by side: tabs that show
+   * one already join the group, the rest open in new tabs all at once, and
+   * those that fail to open are dropped (the group keeps their paths).
+   */
+  async openGroup(id: string, { focus = true }: { focus?: boolean } = {}): Promise<void> {
+    const group = this.findGroup(id);
+    if (!group) return;
+    const active = this.active;
+    const replaced = focus && active && !active.repo && !active.loading && active.groupId === null ? active : null;
+    const queued: { tab: RepoTab; path: string }[] = [];
+    for (const path of group.paths) {
+      const showing = this.tabs.find((t) => t.repo?.path === path);
+      if (showing) {
+        this.place(showing, id, { keepMembership: true });
+        continue;
+      }
+      const tab = this.#createTab();
+      this.tabs = [...this.tabs, tab];
+      this.place(tab, id);
+      queued.push({ tab, path });
+    }
+    if (replaced && this.tabs.length > 1) this.tabs = this.tabs.filter((t) => t !== replaced);
+    if (focus) {
+      const first = this.tabsIn(id)[0];
+      if (first) this.activeId = first.id;
+    }
+    this.saveGroups();
+
+    const opened = await Promise.all(queued.map(async (q) => ({ ...q, ok: await q.tab.open(q.path) })));
+
+    const failed = new Set(opened.filter((o) => !o.ok).map((o) => o.tab));
+    this.tabs = this.tabs.filter((t) => !failed.has(t));
+    if (this.tabs.length === 0) this.tabs = [this.#createTab()];
+    if (!this.tabs.some((t) => t.id === this.activeId)) this.activeId = (this.tabsIn(id)[0] ?? this.tabs[0]).id;
+    for (const { tab, path, ok } of opened) {
+      if (!ok || !tab.repo) continue;
+      const openedPath = tab.repo.path;
+      if (openedPath !== path) {
+        const current = this.findGroup(id);
+        if (current) this.updateGroup(id, { paths: uniquePaths(current.paths.map((p) => (p === path ? openedPath : p))) });
+      }
+      this.rememberRecent(tab.repo);
+    }
+    this.rememberBlockFocus();
+    this.saveTabs();
+  }
+
+  /** Closes the group's tabs; the group and its path list stay saved. */
+  closeGroup(id: string): void {
+    const group = this.findGroup(id);
+    if (!group) return;
+    this.syncGroups();
+    const firstIndex = this.tabs.findIndex((t) => t.groupId === id);
+    const wasActive = this.active?.groupId === id;
+    this.tabs = this.tabs.filter((t) => t.groupId !== id);
+    if (this.tabs.length === 0) this.tabs = [this.#createTab()];
+    if (wasActive) this.activeId = (this.tabs[firstIndex - 1] ?? this.tabs[0]).id;
+    this.saveTabs();
+    this.toast('info', `Closed ${group.name || 'group'}`, "It's saved. Reopen it any time from a new tab.");
+  }
+
+  /** Forgets a group; its open tabs stay open, ungrouped. */
+  deleteGroup(id: string): void {
+    for (const tab of this.tabsIn(id)) tab.groupId = null;
+    this.groups = this.groups.filter((g) => g.id !== id);
+    this.saveTabs();
+  }
+
+  newTabInGroup(id: string): RepoTab {
+    const tab = this.newTab();
+    this.addToGroup(tab, id);
+    return tab;
+  }
+
+  /** Asks for a folder and shows it in the group: the tab that has it already, or a new one. */
+  async openFolderInGroup(id: string): Promise<void> {
+    const folder = await this.pickDirectory('Open a Git repository');
+    if (folder === null) return;
+    const showing = this.tabs.find((t) => t.repo?.path === folder);
+    if (showing) {
+      this.addToGroup(showing, id);
+      this.activate(showing.id);
+      return;
+    }
+    const tab = this.newTabInGroup(id);
+    await this.open(folder);
+    if (!tab.repo && this.tabs.includes(tab)) this.closeTab(tab.id);
+    const active = this.active;
+    if (active?.repo && active.groupId !== id) this.addToGroup(active, id);
+  }
+
+  /** Brings the path lists of groups with open tabs in line with those tabs, then stores the groups. */
   syncGroups(): void {
+    const synced = this.groups.map((g) => {
+      const open = this.tabs.filter((t) => t.groupId === g.id && t.repo).map((t) => t.repo!.path);
+      if (open.length === 0) return g;
+      const paths = syncedPaths(open, g.paths);
+      return paths.length === g.paths.length && paths.every((p, i) => p === g.paths[i]) ? g : { ...g, paths };
+    });
+    if (synced.some((g, i) => g !== this.groups[i])) this.groups = synced;
     this.saveGroups();
   }
 
@@ -316,8 +553,11 @@ export class AppState {
     writeStored(STORED_KEYS.tabGroups, this.groups);
   }
 
-  /** Records the active tab as its block's focus. */
-  rememberBlockFocus(): void {}
+  /** The group's name for texts, "Untitled group" when it has none. */
+  groupName(id: string): string {
+    const group = this.findGroup(id);
+    return group ? groupTitle(group) : 'Untitled group';
+  }
 
   // ---- recents ----------------------------------------------------------------
 
