@@ -4,7 +4,7 @@ import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
-import { makeFakeTools, startFakeOpenAi, type FakeOpenAi, type FakeTools } from './fake-ai';
+import { makeFakeTools, makeGate, openGate, startFakeOpenAi, type FakeOpenAi, type FakeTools } from './fake-ai';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
@@ -201,7 +201,7 @@ describe('the AI in the window', () => {
   it('resolves a real merge with Resolve all, applies it, and continues', async () => {
     fixture = conflictedMerge();
     const { work } = fixture;
-    const gate = join(tools.dir, 'gate-b');
+    const gate = makeGate(join(tools.dir, 'gate-b'));
     tools.setRules([
       { contains: 'File: a.txt', answer: '### CONFLICT 1\ndecision: incoming\nreason: The feature wording is newer.' },
       {
@@ -217,7 +217,7 @@ describe('the AI in the window', () => {
     await banner.getByTestId('resolve-all-ai').click();
     await expect.poll(() => banner.getByTestId('resolve-all-ai').textContent()).toMatch(/Resolving [1-3] of 3…/);
     await shot('ai-banner-resolving.png');
-    writeFileSync(gate, '');
+    await openGate(gate);
     await toast('AI resolved 2 conflicts in 2 files').getByText('1 file need a whole-file choice. Review each file, then Mark resolved.').waitFor();
     const resolver = page.getByTestId('conflict-resolver');
     await resolver.getByText('Conflict 1 · AI kept incoming').waitFor();

@@ -1,4 +1,6 @@
+import { execFileSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
@@ -51,9 +53,9 @@ export async function startFakeOpenAi(): Promise<FakeOpenAi> {
 
 /**
  * A rule of the fake command-line tools: the first rule whose text appears in
- * the tool's arguments or input gives the answer. With `gate`, the tool waits
- * until that file exists before answering, so a test can look at the window
- * while the answer is awaited.
+ * the tool's arguments or input gives the answer. With `gate` (a pipe made by
+ * `makeGate`), the tool answers only once the test opens the gate, so a test
+ * can look at the window while the answer is awaited.
  */
 export interface ToolRule {
   contains: string;
@@ -83,8 +85,9 @@ process.stdin.on('end', () => {
     if (tool === 'codex' && out >= 0) fs.writeFileSync(args[out + 1], rule.answer);
     else process.stdout.write(rule.answer);
   };
-  const wait = () => (!rule.gate || fs.existsSync(rule.gate) ? answer() : setTimeout(wait, 20));
-  wait();
+  // Reading the gate, a named pipe, blocks until the test writes to it and closes it.
+  if (rule.gate) fs.readFile(rule.gate, () => answer());
+  else answer();
 });
 `;
 
@@ -113,4 +116,15 @@ export function makeFakeTools(): FakeTools {
     setRules: (rules) => writeFileSync(join(dir, 'rules.json'), JSON.stringify(rules)),
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
+}
+
+/** A gate for a tool rule: a named pipe the tool's read waits on. */
+export function makeGate(path: string): string {
+  execFileSync('mkfifo', [path]);
+  return path;
+}
+
+/** Lets the tool waiting on `gate` answer: the write completes once the tool has read it. */
+export function openGate(gate: string): Promise<void> {
+  return writeFile(gate, 'open');
 }
