@@ -1,5 +1,4 @@
 import type { ProviderId } from '../shell/records';
-import type { ConflictStrategy } from '../shell/settings';
 
 export type ProviderKind = 'api' | 'cli' | 'local';
 
@@ -90,36 +89,3 @@ export function modelSuggestions(id: ProviderId, loaded: string[]): string[] {
 }
 
 export const MAX_MODEL_CHIPS = 12;
-
-export interface ConflictCriterion {
-  id: ConflictStrategy;
-  label: string;
-  description: string;
-}
-
-export const CONFLICT_CRITERIA: ConflictCriterion[] = [
-  {
-    id: 'combine',
-    label: 'Combine both',
-    description:
-      'Keeps the intent of both sides. When the changes are compatible it merges them into one version; when they truly contradict each other, it leaves that conflict for you.',
-  },
-  {
-    id: 'current',
-    label: 'Prefer current',
-    description:
-      "Merges compatible changes, but when both sides change the same thing in different ways, keeps the current branch's version (the one you're merging into).",
-  },
-  {
-    id: 'incoming',
-    label: 'Prefer incoming',
-    description:
-      "Merges compatible changes, but when both sides change the same thing in different ways, keeps the incoming branch's version (the one being merged in).",
-  },
-  {
-    id: 'careful',
-    label: 'Only obvious ones',
-    description:
-      'Resolves only conflicts with a clear answer (one side already contains the other, independent additions, whitespace or formatting). Anything that needs judgement is left for you.',
-  },
-];
