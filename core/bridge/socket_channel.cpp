@@ -45,9 +45,10 @@ void close_with(platform::ServedConnection& connection, std::uint16_t code, std:
 
 }  // namespace
 
-SocketChannel::SocketChannel(const Dispatcher& dispatcher, Rules rules)
+SocketChannel::SocketChannel(const Dispatcher& dispatcher, Rules rules, FirstAnswer first_answer)
     : dispatcher_(dispatcher),
       rules_(std::move(rules)),
+      first_answer_(std::move(first_answer)),
       service_({kMaxConnections, kSpareGrace}, [this](const Connection& connection) { serve(connection); }) {}
 
 SocketChannel::~SocketChannel() { stop(); }
@@ -151,7 +152,9 @@ bool SocketChannel::handle_message(const Connection& connection, std::string_vie
     send_text(*connection, answer_text(id, Outcome::failure(kMalformed)));
     return true;
   }
-  dispatcher_.dispatch(*call, [connection, id](Outcome outcome) { send_text(*connection, answer_text(id, outcome)); });
+  OutcomeCallback answer = [connection, id](Outcome outcome) { send_text(*connection, answer_text(id, outcome)); };
+  if (first_answer_ && first_answer_(*call, answer)) return true;
+  dispatcher_.dispatch(*call, std::move(answer));
   return true;
 }
 

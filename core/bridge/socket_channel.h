@@ -30,7 +30,11 @@ class SocketChannel {
     std::chrono::milliseconds key_wait{5'000};
   };
 
-  SocketChannel(const Dispatcher& dispatcher, Rules rules);
+  // Answers a call instead of the dispatcher when it returns true (it then calls `done`, at once
+  // or later).
+  using FirstAnswer = std::function<bool(const CommandCall& call, OutcomeCallback& done)>;
+
+  SocketChannel(const Dispatcher& dispatcher, Rules rules, FirstAnswer first_answer = {});
   ~SocketChannel();
   SocketChannel(const SocketChannel&) = delete;
   SocketChannel& operator=(const SocketChannel&) = delete;
@@ -48,6 +52,7 @@ class SocketChannel {
 
   const Dispatcher& dispatcher_;
   Rules rules_;
+  FirstAnswer first_answer_;
   int port_ = 0;
   platform::ConnectionService service_;
 };

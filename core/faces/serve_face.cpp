@@ -6,13 +6,16 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "app_identity.h"
 #include "bridge/call_text.h"
 #include "bridge/dispatcher.h"
+#include "bridge/early_reads.h"
 #include "bridge/launch_key.h"
 #include "bridge/loopback_host.h"
 #include "bridge/socket_channel.h"
@@ -250,6 +253,49 @@ std::optional<ServeOptions> parse_options(const std::vector<std::string>& args) 
   return options;
 }
 
+// With a start folder, each load of the page starts the reads of that folder's first History,
+// so that Git works while the browser fetches and runs the page; the page's first identical
+// calls are answered from them. A later load starts afresh.
+class PageLoadReads {
+ public:
+  PageLoadReads(const Dispatcher& dispatcher, std::optional<std::string> folder)
+      : dispatcher_(dispatcher), folder_(std::move(folder)) {}
+
+  void page_requested() {
+    if (!folder_) return;
+    auto reads = std::make_shared<EarlyReads>(dispatcher_, *folder_);
+    std::lock_guard lock(mutex_);
+    current_ = std::move(reads);
+  }
+
+  // Answers from the current load's reads when it can (see `EarlyReads::answer`).
+  bool answer(const CommandCall& call, OutcomeCallback& done) {
+    const auto reads = current();
+    return reads && reads->answer(call, done);
+  }
+
+  // The folder the page should open: the repository's top folder once `open_repo` said it.
+  std::optional<std::string> start_folder() {
+    const auto reads = current();
+    if (!reads) return folder_;
+    std::promise<std::string> opened;
+    auto answer = opened.get_future();
+    reads->when_opened([&opened](const std::string& folder) { opened.set_value(folder); });
+    return answer.get();
+  }
+
+ private:
+  std::shared_ptr<EarlyReads> current() {
+    std::lock_guard lock(mutex_);
+    return current_;
+  }
+
+  const Dispatcher& dispatcher_;
+  const std::optional<std::string> folder_;
+  std::mutex mutex_;
+  std::shared_ptr<EarlyReads> current_;
+};
+
 platform::ConnectionService* running_service = nullptr;
 
 // The page's policy, letting it also reach the bridge's WebSocket on `channel_port`.
@@ -275,6 +321,7 @@ int run_serve_face(const std::vector<std::string>& args) {
   const std::string key = make_launch_key();
   Dispatcher dispatcher;
   register_all_commands(dispatcher);
+  PageLoadReads page_load_reads(dispatcher, options->start_folder);
 
   BridgeServer server;
   // The library's own check, behind the one made from the headers below.
@@ -332,6 +379,12 @@ int run_serve_face(const std::vector<std::string>& args) {
       refuse(res, 400, "The call was malformed: expected {\"cmd\": name, \"args\": object}.");
       return;
     }
+    std::promise<Outcome> early;
+    OutcomeCallback answered = [&early](Outcome outcome) { early.set_value(std::move(outcome)); };
+    if (page_load_reads.answer(*call, answered)) {
+      res.set_content(answer_text(early.get_future().get()), kJson);
+      return;
+    }
     res.set_content(answer_text(dispatcher.call(*call)), kJson);
   });
 
@@ -344,7 +397,7 @@ int run_serve_face(const std::vector<std::string>& args) {
       return;
     }
     if (op == "startFolder") {
-      const auto& folder = options->start_folder;
+      const auto folder = page_load_reads.start_folder();
       res.set_content(answer_text(Outcome::success(folder ? nlohmann::ordered_json(*folder) : nlohmann::ordered_json())), kJson);
       return;
     }
@@ -354,6 +407,7 @@ int run_serve_face(const std::vector<std::string>& args) {
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
     std::string path = req.matches[1];
     if (path.empty()) path = "index.html";
+    if (path == "index.html") page_load_reads.page_requested();
     const std::string accept_encoding = req.get_header_value("Accept-Encoding");
     // cpp-httplib compresses a text body after the handler whenever the request accepts
     // Brotli or gzip, whatever Content-Encoding says, and takes half a second over the main
@@ -405,7 +459,8 @@ int run_serve_face(const std::vector<std::string>& args) {
   // The page's calls go over a WebSocket when it can open one: a call then costs one message
   // each way instead of a request. The HTTP endpoint stays for everything else.
   channel = std::make_unique<SocketChannel>(
-      dispatcher, SocketChannel::Rules{key, {"http://127.0.0.1:" + std::to_string(port), "http://localhost:" + std::to_string(port)}});
+      dispatcher, SocketChannel::Rules{key, {"http://127.0.0.1:" + std::to_string(port), "http://localhost:" + std::to_string(port)}},
+      [&page_load_reads](const CommandCall& call, OutcomeCallback& done) { return page_load_reads.answer(call, done); });
   channel_port = channel->start();
   policy = policy_with_channel(channel_port);
   std::printf("http://127.0.0.1:%d/#key=%s\n", port, percent_encode(key).c_str());

@@ -5,7 +5,7 @@ import { resolve } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
-import { makeRepoFixture, type RepoFixture } from './git-fixture';
+import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
 import { serveTarn, TARN_BINARY, type ServedTarn } from './tarn-serve';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
@@ -93,6 +93,19 @@ describe('tarn serve', () => {
     mkdirSync(SCREENSHOTS, { recursive: true });
     await page.screenshot({ path: resolve(SCREENSHOTS, 'serve-first-page.png') });
     expect(problems).toEqual([]);
+    await page.close();
+  });
+
+  it('reads the start folder afresh on each load of the page', async () => {
+    // The reads made while one load of the page starts must not answer the next load: a
+    // commit made in between shows at the top.
+    const page = await browser.context.newPage();
+    const newest = () => page.getByTestId('commit-row').first().textContent();
+    await page.goto(tarn.address);
+    await expect.poll(newest).not.toBeNull();
+    git(fixture.work, 'commit', '--allow-empty', '-m', 'Made between two loads');
+    await page.reload();
+    await expect.poll(newest).toContain('Made between two loads');
     await page.close();
   });
 
