@@ -21,18 +21,28 @@ const EXTRA_DELAY_MS: Record<string, number> = {
 type Args = Record<string, unknown>;
 type Handler = (args: Args) => unknown;
 
-const repos = new Map<string, DemoRepo>();
+const repoMap = new Map<string, DemoRepo>();
+let made = false;
 
 function freshRepos(): void {
-  repos.clear();
-  repos.set(DEMO_PATH, new DemoRepo(DEMO_PATH, 7));
-  repos.set(DEMO_PATH_2, new DemoRepo(DEMO_PATH_2, 11));
+  repoMap.clear();
+  repoMap.set(DEMO_PATH, new DemoRepo(DEMO_PATH, 7));
+  repoMap.set(DEMO_PATH_2, new DemoRepo(DEMO_PATH_2, 11));
+  made = true;
 }
-freshRepos();
+
+/**
+ * The simulated repositories, made on first use: a page served by the core never asks for
+ * them, and making their histories costs tens of milliseconds of its start.
+ */
+function repos(): Map<string, DemoRepo> {
+  if (!made) freshRepos();
+  return repoMap;
+}
 
 /** The simulated repositories, for the start switches and for tests. */
 export function demoRepo(path: string = DEMO_PATH): DemoRepo | undefined {
-  return repos.get(path);
+  return repos().get(path);
 }
 
 /** Starts the simulation over with its sample repositories as they were. */
@@ -63,7 +73,7 @@ function list(args: Args, key: string): string[] {
 
 function repoAt(args: Args): DemoRepo {
   const path = str(args, 'path');
-  const repo = repos.get(path);
+  const repo = repos().get(path);
   if (!repo) throw `fatal: cannot change to '${path}': No such file or directory`;
   return repo;
 }
@@ -115,7 +125,7 @@ const handlers: Record<string, Handler> = {
 
   open_repo: (a) => {
     const path = str(a, 'path').replace(/\/+$/, '');
-    for (const repo of repos.values()) {
+    for (const repo of repos().values()) {
       if (path === repo.path || path.startsWith(`${repo.path}/`)) return repo.info();
     }
     throw 'This folder is not a Git repository.';
@@ -260,13 +270,13 @@ const handlers: Record<string, Handler> = {
   clone_repo: (a) => {
     const url = str(a, 'url');
     const dest = str(a, 'dest').replace(/\/+$/, '');
-    if (repos.has(dest)) throw `fatal: destination path '${dest}' already exists and is not an empty directory.`;
-    repos.set(dest, new DemoRepo(dest, url.length + 3));
+    if (repos().has(dest)) throw `fatal: destination path '${dest}' already exists and is not an empty directory.`;
+    repos().set(dest, new DemoRepo(dest, url.length + 3));
     return dest;
   },
   init_repo: (a) => {
     const path = str(a, 'path').replace(/\/+$/, '');
-    if (!repos.has(path)) repos.set(path, new DemoRepo(path, 1, { empty: true }));
+    if (!repos().has(path)) repos().set(path, new DemoRepo(path, 1, { empty: true }));
     return null;
   },
 
