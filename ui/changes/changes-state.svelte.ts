@@ -7,6 +7,7 @@ import {
   commitFacts,
   commitHint,
   discardConfirmation,
+  discardLinesConfirmation,
   imageLoader,
   imageSources,
   markResolvedConfirmation,
@@ -17,6 +18,9 @@ import {
   type SectionId,
 } from './changes-view';
 import type { ImageLoader } from './image-compare';
+import { LINE_FAILURE_TITLES, PATCH_DIRECTIONS, type LineActions, type LineRequest } from './line-actions';
+import { buildLinePatch } from './line-patch';
+import { applyLinePatch } from './patch-client';
 import { isImagePath } from '../history/rows';
 import { errorText } from '../shell/errors';
 import type { StatusEntry } from '../shell/records';
@@ -169,6 +173,28 @@ export class ChangesState {
   async discard(entries: StatusEntry[]): Promise<boolean> {
     if (entries.length === 0 || !(await this.#confirmed(discardConfirmation(entries)))) return false;
     return this.tab.discard(entries);
+  }
+
+  /**
+   * Stages, unstages or throws away lines of the shown diff, as a patch of the
+   * picked lines; throwing away asks first. Only the diff's own actions are
+   * taken (unstaging from the staged diff, the others from the other one), and
+   * none on a diff read ignoring whitespace, whose lines are not the file's.
+   */
+  async applyLines(request: LineRequest): Promise<boolean> {
+    const entry = this.#shown;
+    if (!entry || this.#shownIgnoringWhitespace || entry.staged !== (request.action === 'unstage')) return false;
+    const patch = buildLinePatch(request.diff, request.picked, PATCH_DIRECTIONS[request.action]);
+    if (patch === null) return false;
+    if (request.action === 'discard' && !(await this.#confirmed(discardLinesConfirmation(entry.path, request.scope)))) {
+      return false;
+    }
+    return this.tab.mutate((path) => applyLinePatch(request.action, path, patch), LINE_FAILURE_TITLES[request.action]);
+  }
+
+  /** What the diff viewer offers on the lines of a staged or other entry's diff. */
+  lineActionsFor(staged: boolean): LineActions {
+    return { staged, run: (request) => this.applyLines(request) };
   }
 
   async markResolved(entry: StatusEntry): Promise<boolean> {

@@ -299,3 +299,76 @@ describe('selection and the diff', () => {
     expect(calls('get_file_diff')).toEqual([]);
   });
 });
+
+describe('lines of the shown diff', () => {
+  const DIFF = 'diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,2 @@\n a\n-b\n+B\n';
+  const STALE = 'These lines have changed since the diff was read. Refresh and try again.';
+
+  /** Shows a.txt's diff, staged or not, read ignoring whitespace or not. */
+  async function shown(staged: boolean, ignoreWhitespace = false): Promise<ChangesState> {
+    status = [entry('a.txt', staged)];
+    core.handlers.get_file_diff = () => DIFF;
+    for (const cmd of ['stage_patch', 'unstage_patch', 'discard_patch']) core.handlers[cmd] = () => null;
+    const changes = await open();
+    await changes.loadDiff(status[0], ignoreWhitespace);
+    return changes;
+  }
+
+  it.each([
+    ['stages the picked lines', false, 'stage', 'lines', 'stage_patch', '@@ -1,2 +1,3 @@\n a\n b\n+B\n', []],
+    ['unstages them from the staged diff', true, 'unstage', 'lines', 'unstage_patch', '@@ -1 +1,2 @@\n a\n+B\n', []],
+    [
+      'discards lines once confirmed',
+      false,
+      'discard',
+      'lines',
+      'discard_patch',
+      '@@ -1 +1,2 @@\n a\n+B\n',
+      ['Discard the selected lines of a.txt? This cannot be undone.'],
+    ],
+    [
+      'discards a hunk once confirmed',
+      false,
+      'discard',
+      'hunk',
+      'discard_patch',
+      '@@ -1 +1,2 @@\n a\n+B\n',
+      ['Discard this hunk of a.txt? This cannot be undone.'],
+    ],
+  ] as const)('%s', async (_name, staged, action, scope, cmd, hunk, asked) => {
+    const changes = await shown(staged);
+    // Line 3 is the added line.
+    expect(await changes.applyLines({ action, scope, diff: DIFF, picked: new Set([3]) })).toBe(true);
+    expect(calls(cmd)).toEqual([{ path: PATH, patch: `diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n${hunk}` }]);
+    expect(questions).toEqual(asked);
+    // The tab read the repository again, which reads the diff again.
+    expect(calls('get_status').length).toBeGreaterThan(1);
+  });
+
+  it.each([
+    ['staging from the staged diff', true, 'stage', false],
+    ['unstaging from the other diff', false, 'unstage', false],
+    ['any action on a diff read ignoring whitespace', false, 'stage', true],
+  ] as const)('refuses %s', async (_name, staged, action, ignoreWhitespace) => {
+    const changes = await shown(staged, ignoreWhitespace);
+    expect(await changes.applyLines({ action, scope: 'lines', diff: DIFF, picked: new Set([3]) })).toBe(false);
+    expect(core.calls.filter((c) => c.cmd.endsWith('_patch'))).toEqual([]);
+  });
+
+  it('does nothing when the discard is cancelled or nothing picked changes anything', async () => {
+    const changes = await shown(false);
+    answer = false;
+    expect(await changes.applyLines({ action: 'discard', scope: 'lines', diff: DIFF, picked: new Set([3]) })).toBe(false);
+    expect(await changes.applyLines({ action: 'stage', scope: 'lines', diff: DIFF, picked: new Set([1]) })).toBe(false);
+    expect(core.calls.filter((c) => c.cmd.endsWith('_patch'))).toEqual([]);
+  });
+
+  it('shows a refused patch as the toast of its action', async () => {
+    const changes = await shown(false);
+    core.handlers.stage_patch = () => {
+      throw STALE;
+    };
+    expect(await changes.applyLines({ action: 'stage', scope: 'hunk', diff: DIFF, picked: new Set([2, 3]) })).toBe(false);
+    expect(toasts).toEqual(["Couldn't stage lines"]);
+  });
+});

@@ -109,8 +109,10 @@ const UNPATCHABLE_HEADER = /^(diff --cc |diff --combined |Binary files |GIT bina
 /** Whether lines of this diff can be picked: a text diff of one ordinary file, with hunks. */
 export function canPickLines(text: string | null): boolean {
   if (!text || !text.startsWith('diff --git ')) return false;
-  const { header, hunks } = readFileDiff(text);
-  return hunks.length > 0 && !header.some((line) => UNPATCHABLE_HEADER.test(line));
+  // Only the header is read: this is asked of every diff shown, however long.
+  const firstHunk = text.indexOf('\n@@');
+  if (firstHunk < 0) return false;
+  return !text.slice(0, firstHunk).split('\n').some((line) => UNPATCHABLE_HEADER.test(line));
 }
 
 /** A file's name as the other side's header line would write it: `a/` for `b/`, or back, quoted or not. */
