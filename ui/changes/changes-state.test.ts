@@ -363,6 +363,37 @@ describe('lines of the shown diff', () => {
     expect(core.calls.filter((c) => c.cmd.endsWith('_patch'))).toEqual([]);
   });
 
+  it('reads the diff again beside the refresh, for the next request of the same row to take', async () => {
+    const changes = await shown(false);
+    const refresh = deferred<StatusEntry[]>();
+    core.handlers.get_status = () => refresh.promise;
+    const applied = changes.applyLines({ action: 'stage', scope: 'lines', diff: DIFF, picked: new Set([3]) });
+    // Read while the refresh still waits for the status.
+    await expect.poll(() => calls('get_file_diff').length).toBe(2);
+    await changes.loadDiff({ ...status[0] }, false);
+    expect(calls('get_file_diff')).toHaveLength(2);
+    refresh.resolve(status);
+    expect(await applied).toBe(true);
+    // Taken once only: a later request reads again.
+    await changes.loadDiff({ ...status[0] }, false);
+    expect(calls('get_file_diff')).toHaveLength(3);
+  });
+
+  it('shows the diff left by a staged hunk at once, and keeps it when Git reads the same', async () => {
+    const TWO = 'diff --git a/a.txt b/a.txt\nindex 1..9 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,3 @@\n a\n+x\n b\n@@ -8 +9 @@\n-y\n+Y\n';
+    const LEFT = 'diff --git a/a.txt b/a.txt\nindex 1..9 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -9 +9 @@\n-y\n+Y\n';
+    const changes = await shown(false);
+    core.handlers.get_file_diff = () => TWO;
+    await changes.loadDiff({ ...status[0] }, false);
+    const read = deferred<string>();
+    core.handlers.get_file_diff = () => read.promise;
+    const applied = changes.applyLines({ action: 'stage', scope: 'hunk', diff: TWO, picked: new Set([2]) });
+    await expect.poll(() => changes.diff).toBe(LEFT);
+    read.resolve(LEFT.replace('index 1..9', 'index 2..9'));
+    expect(await applied).toBe(true);
+    expect(changes.diff).toBe(LEFT);
+  });
+
   it('shows a refused patch as the toast of its action', async () => {
     const changes = await shown(false);
     core.handlers.stage_patch = () => {
