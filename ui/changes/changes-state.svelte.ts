@@ -193,9 +193,11 @@ export class ChangesState {
       return false;
     }
     const apply = async (path: string) => {
-      await applyLinePatch(request.action, path, patch);
-      // Whole hunks taken leave a diff known at once; Git's read of it follows.
+      const applied = applyLinePatch(request.action, path, patch);
+      // Whole hunks taken leave a diff known beforehand, worked out while Git
+      // applies the patch and shown once it did; Git's own read of it follows.
       const after = diffAfter(request.diff, request.picked, request.action);
+      await applied;
       if (after !== null && sameRow(this.#shown, entry) && this.diff === request.diff) this.diff = after;
       this.#readDiffAgain(entry);
     };
