@@ -64,6 +64,10 @@ TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-first-row.mjs
 # `get_status` alone), and staging all and committing as one call each.
 TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-changes.mjs
 
+# Staging one hunk of a 10,000-line file with a change every ten lines: the click to the new diff
+# painted, against `get_file_diff` alone for that file (the script makes its repository itself).
+TARN_BINARY=$PWD/$build/cmake/tarn run_bench node bench/ui-partial.mjs
+
 # Long diffs in the diff viewer: the first screen of a 10,000- and a 100,000-line diff against a
 # 100-line one, and the longest frame while the rest is read and while scrolling through it.
 run_bench node bench/ui-big-diff.mjs

@@ -119,4 +119,77 @@ describe('DiffViewer', () => {
     expect(gaps).toEqual([(1_800 - (rows.length - 1)) * LINE_HEIGHT]);
     close();
   });
+
+  describe('with lines to pick', () => {
+    function actions(staged: boolean) {
+      const requests: { action: string; scope: string; picked: number[] }[] = [];
+      const lineActions = {
+        staged,
+        run: async (request: { action: string; scope: string; picked: ReadonlySet<number> }) => {
+          requests.push({ action: request.action, scope: request.scope, picked: [...request.picked].sort() });
+          return true;
+        },
+      };
+      return { requests, lineActions };
+    }
+    const buttons = () => [...document.querySelectorAll('button')].map((b) => b.textContent);
+    const body = () => document.querySelector<HTMLElement>('.body')!;
+    const press = (line: number) =>
+      document
+        .querySelector(`[data-line="${line}"]`)!
+        .dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, cancelable: true, button: 0 }));
+    const key = (name: string) => body().dispatchEvent(new KeyboardEvent('keydown', { key: name, bubbles: true, cancelable: true }));
+
+    it('wires the gutters, the hunk buttons, the picked bar and the keys to its actions', async () => {
+      const { requests, lineActions } = actions(false);
+      const close = render({ diff: DIFF, lineActions });
+      // The three deletions and the addition, each by its two numbers and its sign.
+      expect([...new Set([...document.querySelectorAll<HTMLElement>('[data-line]')].map((c) => c.dataset.line))]).toEqual(['1', '2', '3', '4']);
+      expect(buttons()).toContain('Stage hunk');
+      expect(buttons()).toContain('Discard hunk');
+      press(2);
+      flushSync();
+      expect(text('[data-testid="picked-count"]')).toEqual(['1 line selected']);
+      expect(buttons()).toEqual(expect.arrayContaining(['Stage lines', 'Discard lines']));
+      key('ArrowDown');
+      key(' ');
+      flushSync();
+      expect(text('[data-testid="picked-count"]')).toEqual(['2 lines selected']);
+      key('s');
+      // Done, the action leaves nothing picked.
+      await vi.waitFor(() => {
+        flushSync();
+        expect(text('[data-testid="picked-count"]')).toEqual([]);
+      });
+      [...document.querySelectorAll<HTMLButtonElement>('.hunk-action')].find((b) => b.textContent === 'Stage hunk')!.click();
+      await vi.waitFor(() => expect(requests).toHaveLength(2));
+      expect(requests).toEqual([
+        { action: 'stage', scope: 'lines', picked: [2, 3] },
+        { action: 'stage', scope: 'hunk', picked: [1, 2, 3, 4] },
+      ]);
+      close();
+    });
+
+    it('offers unstaging alone on a staged diff, and U runs it', async () => {
+      const { requests, lineActions } = actions(true);
+      const close = render({ diff: DIFF, lineActions, mode: 'split' });
+      press(4);
+      key('s');
+      key('u');
+      await vi.waitFor(() => expect(requests).toEqual([{ action: 'unstage', scope: 'lines', picked: [4] }]));
+      expect(buttons().filter((b) => b?.includes('hunk'))).toEqual(['Unstage hunk']);
+      close();
+    });
+
+    it.each([
+      ['without actions, as in History', {}],
+      ['while whitespace is ignored', { lineActions: actions(false).lineActions, ignoreWhitespace: true }],
+      ['while the diff is read again', { lineActions: actions(false).lineActions, loading: true }],
+    ])('offers nothing %s', (_name, props) => {
+      const close = render({ diff: DIFF, ...props });
+      expect(document.querySelectorAll('[data-line], .hunk-action')).toHaveLength(0);
+      expect(body().tabIndex).toBe(-1);
+      close();
+    });
+  });
 });

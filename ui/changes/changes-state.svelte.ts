@@ -7,6 +7,7 @@ import {
   commitFacts,
   commitHint,
   discardConfirmation,
+  discardLinesConfirmation,
   imageLoader,
   imageSources,
   markResolvedConfirmation,
@@ -16,7 +17,11 @@ import {
   type Confirmation,
   type SectionId,
 } from './changes-view';
+import { diffAfter, sameDiff } from './diff-after';
 import type { ImageLoader } from './image-compare';
+import { LINE_FAILURE_TITLES, PATCH_DIRECTIONS, type LineActions, type LineRequest } from './line-actions';
+import { buildLinePatch } from './line-patch';
+import { applyLinePatch } from './patch-client';
 import { isImagePath } from '../history/rows';
 import { errorText } from '../shell/errors';
 import type { StatusEntry } from '../shell/records';
@@ -55,6 +60,8 @@ export class ChangesState {
   /** The entry the shown diff belongs to, and whether it was read ignoring whitespace. */
   #shown: StatusEntry | null = null;
   #shownIgnoringWhitespace = false;
+  /** A read of the shown diff begun as soon as this view changed the file, for the refresh after it to take. */
+  #earlyRead: { entry: StatusEntry; ignoreWhitespace: boolean; request: number; done: Promise<void> } | null = null;
   #disposed = false;
 
   #tab: RepoTab;
@@ -171,6 +178,54 @@ export class ChangesState {
     return this.tab.discard(entries);
   }
 
+  /**
+   * Stages, unstages or throws away lines of the shown diff, as a patch of the
+   * picked lines; throwing away asks first. Only the diff's own actions are
+   * taken (unstaging from the staged diff, the others from the other one), and
+   * none on a diff read ignoring whitespace, whose lines are not the file's.
+   */
+  async applyLines(request: LineRequest): Promise<boolean> {
+    const entry = this.#shown;
+    if (!entry || this.#shownIgnoringWhitespace || entry.staged !== (request.action === 'unstage')) return false;
+    const patch = buildLinePatch(request.diff, request.picked, PATCH_DIRECTIONS[request.action]);
+    if (patch === null) return false;
+    if (request.action === 'discard' && !(await this.#confirmed(discardLinesConfirmation(entry.path, request.scope)))) {
+      return false;
+    }
+    const apply = async (path: string) => {
+      const applied = applyLinePatch(request.action, path, patch);
+      // Whole hunks taken leave a diff known beforehand, worked out while Git
+      // applies the patch and shown once it did; Git's own read of it follows.
+      const after = diffAfter(request.diff, request.picked, request.action);
+      await applied;
+      if (after !== null && sameRow(this.#shown, entry) && this.diff === request.diff) this.diff = after;
+      this.#readDiffAgain(entry);
+    };
+    const done = await this.tab.mutate(apply, LINE_FAILURE_TITLES[request.action]);
+    // The view asks for the diff as soon as the refresh changed the status; a read
+    // not taken by then (the refresh failed) must not stand in for a later one.
+    this.#earlyRead = null;
+    return done;
+  }
+
+  /**
+   * Reads the diff of `entry` again while the tab reads the repository, rather
+   * than after it: the file's row usually stays, and the read of the refresh
+   * then takes this one. An untracked file is left to the refresh: once part of
+   * it is staged, its diff is read another way.
+   */
+  #readDiffAgain(entry: StatusEntry): void {
+    if (entry.status === 'untracked' || !sameRow(this.#shown, entry)) return;
+    const ignoreWhitespace = this.#shownIgnoringWhitespace;
+    const done = this.loadDiff(entry, ignoreWhitespace);
+    this.#earlyRead = { entry, ignoreWhitespace, request: this.#request, done };
+  }
+
+  /** What the diff viewer offers on the lines of a staged or other entry's diff. */
+  lineActionsFor(staged: boolean): LineActions {
+    return { staged, run: (request) => this.applyLines(request) };
+  }
+
   async markResolved(entry: StatusEntry): Promise<boolean> {
     if (!(await this.#confirmed(markResolvedConfirmation(entry.path)))) return false;
     return this.tab.stage([entry]);
@@ -205,9 +260,23 @@ export class ChangesState {
    * Reads the selected entry's text diff: nothing for a conflict (the
    * resolver reads its own) or an image (the comparison reads its sides).
    * Called again on every refresh; an answer that arrives after a newer
-   * request began is dropped.
+   * request began is dropped. The first call after this view changed lines
+   * takes the read begun right after the change, when it is for the same row.
    */
   loadDiff(entry: StatusEntry | null, ignoreWhitespace: boolean): Promise<void> {
+    const early = this.#earlyRead;
+    this.#earlyRead = null;
+    if (
+      early &&
+      early.request === this.#request &&
+      entry !== null &&
+      sameRow(early.entry, entry) &&
+      early.entry.status === entry.status &&
+      early.ignoreWhitespace === ignoreWhitespace
+    ) {
+      this.#shown = entry;
+      return early.done;
+    }
     const request = ++this.#request;
     const sameFile = sameRow(this.#shown, entry);
     const again = sameFile && ignoreWhitespace === this.#shownIgnoringWhitespace;
@@ -228,7 +297,8 @@ export class ChangesState {
     return RepoClient.fileDiff(repo.path, entry.path, entry.staged, entry.status === 'untracked', ignoreWhitespace).then(
       (diff) => {
         if (!current()) return;
-        this.diff = diff;
+        // The text shown stays when only its blob names are new: the lines drawn are Git's already.
+        if (this.diff === null || !sameDiff(this.diff, diff)) this.diff = diff;
         this.diffError = null;
         this.diffLoading = false;
       },

@@ -299,3 +299,107 @@ describe('selection and the diff', () => {
     expect(calls('get_file_diff')).toEqual([]);
   });
 });
+
+describe('lines of the shown diff', () => {
+  const DIFF = 'diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,2 @@\n a\n-b\n+B\n';
+  const STALE = 'These lines have changed since the diff was read. Refresh and try again.';
+
+  /** Shows a.txt's diff, staged or not, read ignoring whitespace or not. */
+  async function shown(staged: boolean, ignoreWhitespace = false): Promise<ChangesState> {
+    status = [entry('a.txt', staged)];
+    core.handlers.get_file_diff = () => DIFF;
+    for (const cmd of ['stage_patch', 'unstage_patch', 'discard_patch']) core.handlers[cmd] = () => null;
+    const changes = await open();
+    await changes.loadDiff(status[0], ignoreWhitespace);
+    return changes;
+  }
+
+  it.each([
+    ['stages the picked lines', false, 'stage', 'lines', 'stage_patch', '@@ -1,2 +1,3 @@\n a\n b\n+B\n', []],
+    ['unstages them from the staged diff', true, 'unstage', 'lines', 'unstage_patch', '@@ -1 +1,2 @@\n a\n+B\n', []],
+    [
+      'discards lines once confirmed',
+      false,
+      'discard',
+      'lines',
+      'discard_patch',
+      '@@ -1 +1,2 @@\n a\n+B\n',
+      ['Discard the selected lines of a.txt? This cannot be undone.'],
+    ],
+    [
+      'discards a hunk once confirmed',
+      false,
+      'discard',
+      'hunk',
+      'discard_patch',
+      '@@ -1 +1,2 @@\n a\n+B\n',
+      ['Discard this hunk of a.txt? This cannot be undone.'],
+    ],
+  ] as const)('%s', async (_name, staged, action, scope, cmd, hunk, asked) => {
+    const changes = await shown(staged);
+    // Line 3 is the added line.
+    expect(await changes.applyLines({ action, scope, diff: DIFF, picked: new Set([3]) })).toBe(true);
+    expect(calls(cmd)).toEqual([{ path: PATH, patch: `diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n${hunk}` }]);
+    expect(questions).toEqual(asked);
+    // The tab read the repository again, which reads the diff again.
+    expect(calls('get_status').length).toBeGreaterThan(1);
+  });
+
+  it.each([
+    ['staging from the staged diff', true, 'stage', false],
+    ['unstaging from the other diff', false, 'unstage', false],
+    ['any action on a diff read ignoring whitespace', false, 'stage', true],
+  ] as const)('refuses %s', async (_name, staged, action, ignoreWhitespace) => {
+    const changes = await shown(staged, ignoreWhitespace);
+    expect(await changes.applyLines({ action, scope: 'lines', diff: DIFF, picked: new Set([3]) })).toBe(false);
+    expect(core.calls.filter((c) => c.cmd.endsWith('_patch'))).toEqual([]);
+  });
+
+  it('does nothing when the discard is cancelled or nothing picked changes anything', async () => {
+    const changes = await shown(false);
+    answer = false;
+    expect(await changes.applyLines({ action: 'discard', scope: 'lines', diff: DIFF, picked: new Set([3]) })).toBe(false);
+    expect(await changes.applyLines({ action: 'stage', scope: 'lines', diff: DIFF, picked: new Set([1]) })).toBe(false);
+    expect(core.calls.filter((c) => c.cmd.endsWith('_patch'))).toEqual([]);
+  });
+
+  it('reads the diff again beside the refresh, for the next request of the same row to take', async () => {
+    const changes = await shown(false);
+    const refresh = deferred<StatusEntry[]>();
+    core.handlers.get_status = () => refresh.promise;
+    const applied = changes.applyLines({ action: 'stage', scope: 'lines', diff: DIFF, picked: new Set([3]) });
+    // Read while the refresh still waits for the status.
+    await expect.poll(() => calls('get_file_diff').length).toBe(2);
+    await changes.loadDiff({ ...status[0] }, false);
+    expect(calls('get_file_diff')).toHaveLength(2);
+    refresh.resolve(status);
+    expect(await applied).toBe(true);
+    // Taken once only: a later request reads again.
+    await changes.loadDiff({ ...status[0] }, false);
+    expect(calls('get_file_diff')).toHaveLength(3);
+  });
+
+  it('shows the diff left by a staged hunk at once, and keeps it when Git reads the same', async () => {
+    const TWO = 'diff --git a/a.txt b/a.txt\nindex 1..9 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,3 @@\n a\n+x\n b\n@@ -8 +9 @@\n-y\n+Y\n';
+    const LEFT = 'diff --git a/a.txt b/a.txt\nindex 1..9 100644\n--- a/a.txt\n+++ b/a.txt\n@@ -9 +9 @@\n-y\n+Y\n';
+    const changes = await shown(false);
+    core.handlers.get_file_diff = () => TWO;
+    await changes.loadDiff({ ...status[0] }, false);
+    const read = deferred<string>();
+    core.handlers.get_file_diff = () => read.promise;
+    const applied = changes.applyLines({ action: 'stage', scope: 'hunk', diff: TWO, picked: new Set([2]) });
+    await expect.poll(() => changes.diff).toBe(LEFT);
+    read.resolve(LEFT.replace('index 1..9', 'index 2..9'));
+    expect(await applied).toBe(true);
+    expect(changes.diff).toBe(LEFT);
+  });
+
+  it('shows a refused patch as the toast of its action', async () => {
+    const changes = await shown(false);
+    core.handlers.stage_patch = () => {
+      throw STALE;
+    };
+    expect(await changes.applyLines({ action: 'stage', scope: 'hunk', diff: DIFF, picked: new Set([2, 3]) })).toBe(false);
+    expect(toasts).toEqual(["Couldn't stage lines"]);
+  });
+});

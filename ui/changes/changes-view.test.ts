@@ -13,6 +13,7 @@ import {
   composerPlaceholder,
   descriptionLabel,
   discardConfirmation,
+  discardLinesConfirmation,
   fileListWidth,
   HEADER_HEIGHT,
   imageSources,
@@ -251,6 +252,13 @@ describe('confirmations', () => {
     expect(discardConfirmation([{ path: 'a' }, { path: 'b' }, { path: 'c' }]).message).toBe(
       'Discard all changes to 3 files? This cannot be undone.',
     );
+  });
+
+  it.each([
+    ['lines', 'Discard the selected lines of src/a.ts? This cannot be undone.', 'Discard lines'],
+    ['hunk', 'Discard this hunk of src/a.ts? This cannot be undone.', 'Discard hunk'],
+  ] as const)('asks before throwing away picked %s', (scope, message, title) => {
+    expect(discardLinesConfirmation('src/a.ts', scope)).toEqual({ message, title, okLabel: 'Discard' });
   });
 
   it('warns about markers before marking a file resolved', () => {

@@ -186,6 +186,13 @@ export function discardConfirmation(entries: readonly { path: string }[]): Confi
   return { message: `Discard all changes to ${what}? This cannot be undone.`, title: 'Discard changes', okLabel: 'Discard' };
 }
 
+/** The question before picked lines, or one hunk, of a file are thrown away. */
+export function discardLinesConfirmation(path: string, scope: 'lines' | 'hunk'): Confirmation {
+  return scope === 'hunk'
+    ? { message: `Discard this hunk of ${path}? This cannot be undone.`, title: 'Discard hunk', okLabel: 'Discard' }
+    : { message: `Discard the selected lines of ${path}? This cannot be undone.`, title: 'Discard lines', okLabel: 'Discard' };
+}
+
 export function markResolvedConfirmation(path: string): Confirmation {
   return {
     message: `Mark ${path} as resolved as it is now? Make sure no conflict markers (<<<<<<<) are left in it.`,
