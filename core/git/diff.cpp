@@ -42,10 +42,13 @@ Result<std::optional<std::string>> first_parent(const std::string& repo, const s
   return Parent::success(parse_first_parent(*out));
 }
 
+// Every diff below names its files a/… and b/…, whatever a user's diff.noprefix or
+// diff.mnemonicPrefix says: the interface reads the names from these headers and builds
+// the patches it stages from them.
 DiffCall file_diff_call(const std::string& file, bool staged, bool untracked, bool ignore_whitespace) {
   // `--no-index` exits with 1 when the sides differ, which for /dev/null they always do.
-  if (untracked) return {{"diff", "--no-ext-diff", "--no-index", "--", "/dev/null", file}, {0, 1}};
-  DiffCall call{{"diff", "--no-ext-diff", "-M"}, {0}};
+  if (untracked) return {{"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "--no-index", "--", "/dev/null", file}, {0, 1}};
+  DiffCall call{{"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M"}, {0}};
   if (ignore_whitespace) call.args.push_back("-w");
   if (staged) call.args.push_back("--cached");
   call.args.push_back("--");
@@ -59,12 +62,12 @@ DiffCall commit_file_diff_call(const std::optional<std::string>& parent, const s
   DiffCall call{{}, {0}};
   auto& a = call.args;
   if (parent) {
-    a = {"diff", "--no-ext-diff"};
+    a = {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/"};
     if (ignore_whitespace) a.push_back("-w");
     a.insert(a.end(), {"-M", *parent, hash});
   } else {
     // A root commit has nothing to compare with: `show` with an empty header prints only its diff.
-    a = {"show", "--no-ext-diff"};
+    a = {"show", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/"};
     if (ignore_whitespace) a.push_back("-w");
     a.insert(a.end(), {"--format=", hash});
   }
@@ -101,14 +104,14 @@ Result<std::string> commit_file_diff(const std::string& repo, const std::string&
 }
 
 Result<std::string> staged_diff(const std::string& repo) {
-  return run_git(direct_git(repo), {"diff", "--cached", "--no-ext-diff", "-M", "--stat", "--patch"});
+  return run_git(direct_git(repo), {"diff", "--cached", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "--stat", "--patch"});
 }
 
 Result<std::string> working_diff(const std::string& repo) {
   const auto git = direct_git(repo);
-  auto diff = run_git(git, {"diff", "HEAD", "--no-ext-diff", "-M", "--stat", "--patch"});
+  auto diff = run_git(git, {"diff", "HEAD", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "--stat", "--patch"});
   // Without a commit HEAD cannot be read: the index is all there is to compare.
-  if (!diff) diff = run_git(git, {"diff", "--cached", "--no-ext-diff", "--stat", "--patch"});
+  if (!diff) diff = run_git(git, {"diff", "--cached", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "--stat", "--patch"});
   if (!diff) return diff;
   auto untracked = run_git(git, {"ls-files", "--others", "--exclude-standard"});
   if (!untracked) return untracked;
@@ -122,7 +125,7 @@ Result<std::string> working_diff(const std::string& repo) {
 
 Result<std::string> commit_patch(const std::string& repo, const std::string& hash) {
   if (looks_like_option(hash)) return Result<std::string>::failure(kNoSuchCommit);
-  return run_git(direct_git(repo), {"show", "--no-ext-diff", "-M", "--stat", "--patch", "--format=fuller", hash, "--"});
+  return run_git(direct_git(repo), {"show", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "--stat", "--patch", "--format=fuller", hash, "--"});
 }
 
 }  // namespace tarn::git

@@ -26,11 +26,11 @@ TEST(Diff, FileDiffArguments) {
     std::vector<int> accepted;
   };
   const std::vector<Case> cases = {
-      {false, false, false, {"diff", "--no-ext-diff", "-M", "--", "f.txt"}, {0}},
-      {true, false, false, {"diff", "--no-ext-diff", "-M", "--cached", "--", "f.txt"}, {0}},
-      {true, false, true, {"diff", "--no-ext-diff", "-M", "-w", "--cached", "--", "f.txt"}, {0}},
-      {false, false, true, {"diff", "--no-ext-diff", "-M", "-w", "--", "f.txt"}, {0}},
-      {true, true, true, {"diff", "--no-ext-diff", "--no-index", "--", "/dev/null", "f.txt"}, {0, 1}},
+      {false, false, false, {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "--", "f.txt"}, {0}},
+      {true, false, false, {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "--cached", "--", "f.txt"}, {0}},
+      {true, false, true, {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "-w", "--cached", "--", "f.txt"}, {0}},
+      {false, false, true, {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "-w", "--", "f.txt"}, {0}},
+      {true, true, true, {"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "--no-index", "--", "/dev/null", "f.txt"}, {0, 1}},
   };
   for (const auto& c : cases) {
     const auto call = file_diff_call("f.txt", c.staged, c.untracked, c.ignore_whitespace);
@@ -41,11 +41,11 @@ TEST(Diff, FileDiffArguments) {
 
 TEST(Diff, CommitFileDiffArguments) {
   EXPECT_EQ(commit_file_diff_call(std::string("p1"), "c1", "b.txt", std::string("a.txt"), true).args,
-            (Strings{"diff", "--no-ext-diff", "-w", "-M", "p1", "c1", "--", "b.txt", "a.txt"}));
+            (Strings{"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-w", "-M", "p1", "c1", "--", "b.txt", "a.txt"}));
   EXPECT_EQ(commit_file_diff_call(std::string("p1"), "c1", "b.txt", std::nullopt, false).args,
-            (Strings{"diff", "--no-ext-diff", "-M", "p1", "c1", "--", "b.txt"}));
+            (Strings{"diff", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-M", "p1", "c1", "--", "b.txt"}));
   EXPECT_EQ(commit_file_diff_call(std::nullopt, "c1", "b.txt", std::nullopt, true).args,
-            (Strings{"show", "--no-ext-diff", "-w", "--format=", "c1", "--", "b.txt"}));
+            (Strings{"show", "--no-ext-diff", "--src-prefix=a/", "--dst-prefix=b/", "-w", "--format=", "c1", "--", "b.txt"}));
   EXPECT_EQ(parse_first_parent("c1 p1 p2\n"), "p1");
   EXPECT_EQ(parse_first_parent("c1\n"), std::nullopt);
   EXPECT_EQ(parse_first_parent(""), std::nullopt);
@@ -101,6 +101,30 @@ TEST(Diff, CommitFileDiffs) {
   const auto unknown = commit_file_diff(repo.path(), "0123456789abcdef0123456789abcdef01234567", "a.txt", std::nullopt, false);
   EXPECT_FALSE(unknown.ok());
   EXPECT_TRUE(contains(unknown.error(), "fatal: bad object")) << unknown.error();
+}
+
+// The interface reads file names from the headers and builds patches from them: a user's
+// settings for other prefixes must not change what every diff here prints.
+TEST(Diff, FilesAreNamedWithTheUsualPrefixesWhateverTheUsersSettings) {
+  for (const char* setting : {"diff.noprefix", "diff.mnemonicPrefix"}) {
+    TestRepo repo;
+    repo.git({"config", setting, "true"});
+    repo.write("a.txt", "one\n");
+    const auto root = repo.commit_all("root");
+    repo.write("a.txt", "two\n");
+    repo.write("new.txt", "fresh\n");
+    const std::string header = "diff --git a/a.txt b/a.txt\n";
+    EXPECT_EQ(ok_text(file_diff(repo.path(), "a.txt", false, false, false)).rfind(header, 0), 0u) << setting;
+    EXPECT_TRUE(contains(ok_text(file_diff(repo.path(), "new.txt", false, true, false)), "+++ b/new.txt\n")) << setting;
+    repo.git({"add", "a.txt"});
+    EXPECT_EQ(ok_text(file_diff(repo.path(), "a.txt", true, false, false)).rfind(header, 0), 0u) << setting;
+    EXPECT_TRUE(contains(ok_text(staged_diff(repo.path())), header)) << setting;
+    EXPECT_TRUE(contains(ok_text(working_diff(repo.path())), header)) << setting;
+    const auto next = repo.commit_all("next");
+    EXPECT_EQ(ok_text(commit_file_diff(repo.path(), next, "a.txt", std::nullopt, false)).rfind(header, 0), 0u) << setting;
+    EXPECT_EQ(ok_text(commit_file_diff(repo.path(), root, "a.txt", std::nullopt, false)).rfind(header, 0), 0u) << setting;
+    EXPECT_TRUE(contains(ok_text(commit_patch(repo.path(), next)), header)) << setting;
+  }
 }
 
 TEST(Diff, ObjectNamesThatLookLikeOptionsAreRefused) {
