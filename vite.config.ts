@@ -97,7 +97,8 @@ export default defineConfig(({ mode }) => {
     // Relative asset paths: the page is loaded both from tarn://app/index.html
     // and from http://127.0.0.1:PORT/.
     base: './',
-    // The Vite root is ui/, so the Svelte config at the repository root is named here.
+    // The Vite root is ui/, so the Svelte config at the repository root is named here. The
+    // development pages are never served by the program, so they need no compressed forms.
     plugins: [svelte({ configFile: fromRoot('./svelte.config.js') }), pagePolicy(), ...(devPages ? [] : [precompress()])],
     build: {
       outDir: fromRoot(devPages ? './build/dev-pages' : './build/ui-dist'),
