@@ -75,40 +75,48 @@ function precompress(): Plugin {
   };
 }
 
-export default defineConfig({
-  root: fileURLToPath(new URL('./ui', import.meta.url)),
-  // Relative asset paths: the page is loaded both from tarn://app/index.html
-  // and from http://127.0.0.1:PORT/.
-  base: './',
-  // The Vite root is ui/, so the Svelte config at the repository root is named here.
-  plugins: [
-    svelte({ configFile: fileURLToPath(new URL('./svelte.config.js', import.meta.url)) }),
-    pagePolicy(),
-    precompress(),
-  ],
-  build: {
-    outDir: fileURLToPath(new URL('./build/ui-dist', import.meta.url)),
-    emptyOutDir: true,
-    target: 'es2022',
-    // A few grammars (C++, Emacs Lisp) are single chunks near 800 kB; each loads only when first used.
-    chunkSizeWarningLimit: 1000,
-    rolldownOptions: {
-      // The development page shows the shared graph and diff pieces before the views that host them exist.
-      input: {
-        main: fileURLToPath(new URL('./ui/index.html', import.meta.url)),
-        'graph-diff': fileURLToPath(new URL('./ui/dev/graph-diff.html', import.meta.url)),
-        'big-diff': fileURLToPath(new URL('./ui/dev/big-diff.html', import.meta.url)),
-      },
+/** The mode of the build of the development pages (`vite build --mode dev-pages`). */
+export const DEV_PAGES_MODE = 'dev-pages';
+
+const fromRoot = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/**
+ * The development pages the end-to-end tests and the benchmarks open: the graph and diff
+ * pieces on sample data. They are built apart, into build/dev-pages, so that the build the
+ * program embeds holds the interface alone.
+ */
+const DEV_PAGES = {
+  'graph-diff': fromRoot('./ui/dev/graph-diff.html'),
+  'big-diff': fromRoot('./ui/dev/big-diff.html'),
+};
+
+export default defineConfig(({ mode }) => {
+  const devPages = mode === DEV_PAGES_MODE;
+  return {
+    root: fromRoot('./ui'),
+    // Relative asset paths: the page is loaded both from tarn://app/index.html
+    // and from http://127.0.0.1:PORT/.
+    base: './',
+    // The Vite root is ui/, so the Svelte config at the repository root is named here. The
+    // development pages are never served by the program, so they need no compressed forms.
+    plugins: [svelte({ configFile: fromRoot('./svelte.config.js') }), pagePolicy(), ...(devPages ? [] : [precompress()])],
+    build: {
+      outDir: fromRoot(devPages ? './build/dev-pages' : './build/ui-dist'),
+      emptyOutDir: true,
+      target: 'es2022',
+      // A few grammars (C++, Emacs Lisp) are single chunks near 800 kB; each loads only when first used.
+      chunkSizeWarningLimit: 1000,
+      rolldownOptions: { input: devPages ? DEV_PAGES : { main: fromRoot('./ui/index.html') } },
     },
-  },
-  // Under Vitest, resolve Svelte's browser build so components mount in the DOM
-  // environment instead of rendering through the server build.
-  resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
-  preview: {
-    headers: { 'Content-Security-Policy': CONTENT_SECURITY_POLICY },
-  },
-  test: {
-    include: ['**/*.test.ts'],
-    environment: 'happy-dom',
-  },
+    // Under Vitest, resolve Svelte's browser build so components mount in the DOM
+    // environment instead of rendering through the server build.
+    resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+    preview: {
+      headers: { 'Content-Security-Policy': CONTENT_SECURITY_POLICY },
+    },
+    test: {
+      include: ['**/*.test.ts'],
+      environment: 'happy-dom',
+    },
+  };
 });

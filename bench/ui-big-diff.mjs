@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Long diffs in the diff viewer, in Chromium on the built development page.
+// Long diffs in the diff viewer, in Chromium on the built development page (build/dev-pages).
 //
 // For a file of 10,000 and of 100,000 lines rewritten whole (every line deleted and added
 // back changed), in the unified and the side by side table: the time from the diff text
@@ -28,6 +28,8 @@ const median = (xs) => {
 
 const server = await preview({
   configFile: resolve(ROOT, 'vite.config.ts'),
+  // The development pages' own build (DEV_PAGES_MODE in vite.config.ts).
+  mode: 'dev-pages',
   logLevel: 'silent',
   preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false },
 });

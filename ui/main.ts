@@ -3,18 +3,13 @@ import App from './App.svelte';
 import './fonts';
 import './app.css';
 import { rootCreateDialogs } from './files/file-dialogs';
-import { layoutGraph } from './history/graph-layout';
-import { computeSync } from './history/sync';
 import { refDialogs } from './refs/ref-dialogs';
 import { installCreateDialogs } from './shell/create-dialogs';
-import { installHistoryHooks } from './shell/history-hooks';
 import { installHttpShell } from './shell/http-shell';
-import type { BranchInfo } from './shell/records';
 import { app, chrome } from './shell/session';
 import { beginOpening, firstCallsSent } from './shell/startup.svelte';
 
 installHttpShell();
-installHistoryHooks({ layoutGraph, computeSync: (commits, branches) => computeSync(commits, branches as BranchInfo[]) });
 // The file explorer's own dialogs stand behind "File…" and "Folder…", with its texts and name rule.
 installCreateDialogs({ ...refDialogs(app, chrome), ...rootCreateDialogs(chrome) });
 // The repositories to show go out as the page's first calls, before anything is mounted: the

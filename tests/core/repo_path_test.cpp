@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "files/repo_path.h"
 
@@ -12,42 +15,27 @@ namespace {
 
 const std::string kRoot = "/work/repo";
 
+// The table of cases the interface's demonstration is tested against too.
+nlohmann::json path_rule_cases() {
+  std::ifstream in(std::string(TARN_SOURCE_DIR) + "/tests/path-rule-cases.json");
+  return nlohmann::json::parse(in);
+}
+
 TEST(RepoPathRule, Table) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string expected;  // the path, or the sentence
-    bool ok;
-  };
-  const std::vector<Case> cases = {
-      {"plain", "src/a.txt", kRoot + "/src/a.txt", true},
-      {"surrounding spaces", "  notes.md  ", kRoot + "/notes.md", true},
-      {"unicode spaces", "\xE3\x80\x80notes.md\xC2\xA0", kRoot + "/notes.md", true},
-      {"leading slash", "/x", kRoot + "/x", true},
-      {"leading backslash", "\\src\\a.txt", kRoot + "/src/a.txt", true},
-      {"share form", "\\\\x", kRoot + "/x", true},
-      {"dot component", "./x", kRoot + "/x", true},
-      {"doubled separators", "a//b", kRoot + "/a/b", true},
-      {"trailing separator", "a/b/", kRoot + "/a/b", true},
-      {"dots inside a name", "a..b/..c", kRoot + "/a..b/..c", true},
-      {"colon later", "a/C:", kRoot + "/a/C:", true},
-      {"only a dot", ".", kRoot, true},
-      {"empty", "", kEnterName, false},
-      {"only spaces", "   ", kEnterName, false},
-      {"only slashes", "//\\/", kEnterName, false},
-      {"parent", "../x", kStayInside, false},
-      {"parent later", "a/../../x", kStayInside, false},
-      {"parent that would stay inside", "a/../b", kStayInside, false},
-      {"parent with backslashes", "a\\..\\x", kStayInside, false},
-      {"only a parent", "..", kStayInside, false},
-      {"drive", "C:\\x", kStayInside, false},
-      {"drive relative", "c:x", kStayInside, false},
-      {"NUL", std::string("a\0b", 3), kStayInside, false},
-  };
+  const nlohmann::json cases = path_rule_cases();
+  ASSERT_FALSE(cases.empty());
   for (const auto& c : cases) {
-    const auto r = resolve_path_in_repo(kRoot, c.input);
-    ASSERT_EQ(r.ok(), c.ok) << c.name;
-    EXPECT_EQ(r.ok() ? r.value() : r.error(), c.expected) << c.name;
+    const auto name = c.at("name").get<std::string>();
+    const auto input = c.at("input").get<std::string>();
+    const bool ok = c.contains("path");
+    const auto expected = c.at(ok ? "path" : "refusal").get<std::string>();
+    const auto clean = clean_relative_path(input);
+    ASSERT_EQ(clean.ok(), ok) << name;
+    EXPECT_EQ(clean.ok() ? clean.value() : clean.error(), expected) << name;
+    // Under a root: the root joined with the path kept, or the same sentence.
+    const auto resolved = resolve_path_in_repo(kRoot, input);
+    const std::string in_root = !ok ? expected : expected.empty() ? kRoot : kRoot + "/" + expected;
+    EXPECT_EQ(resolved.ok() ? resolved.value() : resolved.error(), in_root) << name;
   }
   EXPECT_EQ(resolve_path_in_repo("/work/repo/", "x").value(), "/work/repo/x");
 }

@@ -116,22 +116,29 @@ describe('the desktop window', () => {
 
   it('serves its page with a policy that blocks inline scripts', async () => {
     const ran = await session!.run(async () => {
+      const refused = new Promise<string>((done) =>
+        document.addEventListener('securitypolicyviolation', (e) => done(`${e.effectiveDirective} ${e.blockedURI}`), { once: true }),
+      );
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true;';
       document.head.append(script);
-      await new Promise((r) => setTimeout(r, 50));
-      return (window as { __inlineRan?: boolean }).__inlineRan === true;
+      return { refused: await refused, ran: (window as { __inlineRan?: boolean }).__inlineRan === true };
     });
-    expect(ran).toEqual({ ok: true, value: false });
+    expect(ran).toEqual({ ok: true, value: { refused: 'script-src-elem inline', ran: false } });
   });
 
   it('stays on its own page when the page tries to leave it', async () => {
     const s = session!;
     for (const target of ['file:///etc/hostname', 'data:text/html,elsewhere', 'tarn-other://app/index.html']) {
-      await s.run(async (url: string) => {
+      const asked = await s.run(async (url: string) => {
         window.location.assign(url);
-        await new Promise((r) => setTimeout(r, 300));
+        // The navigation asks the program in the page's next task; a call made after that is
+        // answered after the program has decided on the navigation.
+        await new Promise((r) => setTimeout(r));
+        return window.__TARN_SHELL__!.invoke('app_version', {});
       }, target);
+      expect(asked, target).toEqual({ ok: true, value: '0.2.0' });
+      // The driver waits for a navigation under way before it answers.
       expect(await s.url(), target).toBe(OWN_PAGE);
     }
   });

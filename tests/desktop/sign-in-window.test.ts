@@ -15,8 +15,18 @@ const OWN_PAGE = 'tarn://app/index.html';
 type AuthEvent = { event: string; url: string | null };
 
 // An outside site on loopback. Its pages report what they can see of the program's bridge,
-// and the second one then tries to load the program's own page.
+// and the second one then tries to load the program's own page. The program decides on that
+// navigation before it decides on a frame's the page asks for a task later, so once the
+// frame has loaded the page knows it stayed, and says so.
 const reports: unknown[] = [];
+let stayed = false;
+const LEAVE = `location.href = 'tarn://app/index.html';
+  setTimeout(() => {
+    const frame = document.createElement('iframe');
+    frame.onload = () => fetch('/stayed', { method: 'POST' });
+    frame.src = '/frame';
+    document.body.append(frame);
+  });`;
 const site: Server = createServer((req, res) => {
   if (req.method === 'POST' && req.url === '/report') {
     let body = '';
@@ -27,7 +37,16 @@ const site: Server = createServer((req, res) => {
     });
     return;
   }
-  const leave = req.url === '/second' ? "location.href = 'tarn://app/index.html';" : '';
+  if (req.method === 'POST' && req.url === '/stayed') {
+    stayed = true;
+    res.end();
+    return;
+  }
+  if (req.url === '/frame') {
+    res.end('A frame of the outside page');
+    return;
+  }
+  const leave = req.url === '/second' ? LEAVE : '';
   res.setHeader('Content-Type', 'text/html; charset=utf-8');
   res.end(`<!doctype html><title>${req.url}</title><p>Outside page ${req.url}</p><script>
     const seen = {
@@ -134,8 +153,7 @@ describe('the sign-in window', () => {
     for (const report of reports) {
       expect(report).toMatchObject({ shell: 'undefined', events: 'undefined', handler: 'undefined' });
     }
-    // The second page tried to load tarn://app/ after reporting; give it time to fail.
-    await new Promise((r) => setTimeout(r, 1000));
+    await waitFor('the second page to stay after trying to load tarn://app/', async () => (stayed ? true : undefined));
     expect((await events()).filter((e) => e.url !== null && !e.url.startsWith(origin))).toEqual([]);
   });
 
@@ -144,11 +162,11 @@ describe('the sign-in window', () => {
     await waitFor('the closed event', async () =>
       (await events()).some((e) => e.event === 'closed') ? true : undefined,
     );
-    await new Promise((r) => setTimeout(r, 500));
+    // Answered on the program's main loop after everything the close set off there, events included.
+    expect(await invoke('focus_auth_window', {})).toEqual({ ok: true, value: false });
     const all = await events();
     expect(all.filter((e) => e.event === 'closed')).toEqual([{ event: 'closed', url: null }]);
     expect(all.map((e) => Object.keys(e))).toEqual(all.map(() => ['event', 'url']));
-    expect(await invoke('focus_auth_window', {})).toEqual({ ok: true, value: false });
     expect(await invoke('close_auth_window', {})).toEqual({ ok: true, value: null });
     expect(windowSize('Second step')).toBeUndefined();
   });

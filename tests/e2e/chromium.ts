@@ -1,7 +1,7 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium, type BrowserContext } from 'playwright-core';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
 
 // Debian's Chromium; the tests never download a browser of their own.
 export const CHROMIUM_PATH = process.env.TARN_CHROMIUM ?? '/usr/bin/chromium';
@@ -38,4 +38,15 @@ export async function launchChromium(viewport = { width: 1360, height: 860 }): P
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * Resolves once the page's animations that end (a dialog's entrance, a view's fade) have
+ * ended, so a screenshot shows the page as it stays; endless ones are not waited for.
+ */
+export function animationsEnded(page: Page): Promise<void> {
+  return page.evaluate(async () => {
+    const ending = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
+    await Promise.all(ending.map((a) => a.finished.catch(() => undefined)));
+  });
 }

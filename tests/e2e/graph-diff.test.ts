@@ -1,13 +1,16 @@
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { preview, type PreviewServer } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { DEV_PAGES_MODE } from '../../vite.config';
 import { launchChromium, type ChromiumSession } from './chromium';
 
-// The development page of the built interface, served with the page's content
+// The development page, built apart from the interface, served with the page's content
 // security policy, so that the highlighter is seen working under it.
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
+const DEV_PAGES = resolve(__dirname, '../../build/dev-pages');
+const UI_DIST = resolve(__dirname, '../../build/ui-dist');
 
 let server: PreviewServer;
 let browser: ChromiumSession;
@@ -18,6 +21,7 @@ const requested: string[] = [];
 beforeAll(async () => {
   server = await preview({
     configFile: resolve(__dirname, '../../vite.config.ts'),
+    mode: DEV_PAGES_MODE,
     logLevel: 'silent',
     preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false },
   });
@@ -91,13 +95,19 @@ describe('graph and diff development page', () => {
   it('loaded only its own assets, and of the grammars only the one it used', () => {
     const origin = new URL(server.resolvedUrls!.local[0]).origin;
     expect(requested.filter((url) => !url.startsWith(origin) && !url.startsWith('data:') && !url.startsWith('blob:'))).toEqual([]);
-    // Beyond the page's own chunks (those its HTML lists), only the highlighter and the one grammar.
+    // Beyond the page's own chunks (those its HTML lists), only the highlighter, the one grammar
+    // and the bundler's few lines of runtime they share.
     const own = new Set(
-      [...readFileSync(resolve(__dirname, '../../build/ui-dist/dev/graph-diff.html'), 'utf8').matchAll(/assets\/([^"]+\.js)/g)].map((m) => m[1]),
+      [...readFileSync(resolve(DEV_PAGES, 'dev/graph-diff.html'), 'utf8').matchAll(/assets\/([^"]+\.js)/g)].map((m) => m[1]),
     );
     const loaded = requested.filter((url) => url.endsWith('.js')).map((url) => url.split('/').pop()!);
     const others = new Set(loaded.filter((file) => !own.has(file)).map((file) => file.replace(/-[\w-]{8}\.js$/, '')));
-    expect([...others].sort()).toEqual(['core', 'dist', 'typescript']);
+    expect([...others].sort()).toEqual(['core', 'dist', 'rolldown-runtime', 'typescript']);
+  });
+
+  it('is left out of the build the program embeds', () => {
+    const pages = (readdirSync(UI_DIST, { recursive: true }) as string[]).filter((file) => file.endsWith('.html'));
+    expect(pages).toEqual(['index.html']);
   });
 
   it('raised no errors in the console', () => {

@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './chromium';
+import { animationsEnded, launchChromium, type ChromiumSession } from './chromium';
 import { serveStatic, type StaticServer } from './static-server';
 
 // History, the ref sections, the switcher, the dialogs and drag to merge
@@ -124,8 +124,7 @@ describe('branches', () => {
     await page.getByRole('button', { name: 'New branch…' }).first().click();
     await page.getByLabel('Branch name').fill('my branch');
     await expect.poll(() => page.getByText("Spaces aren't allowed — try a dash instead.").count()).toBe(1);
-    // Past the dialog's entrance.
-    await page.waitForTimeout(500);
+    await animationsEnded(page);
     await shot('dialog-name-error.png');
     await page.keyboard.press('Escape');
   });

@@ -2,7 +2,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './chromium';
+import { animationsEnded, launchChromium, type ChromiumSession } from './chromium';
 import { serveStatic, type StaticServer } from './static-server';
 
 // The frame against the demonstration backend, which answers whenever the
@@ -67,7 +67,7 @@ describe('welcome screen', () => {
       expect(await welcome.getByRole('button', { name, exact: true }).isVisible()).toBe(true);
     }
     expect(await page.getByTestId('tab').textContent()).toContain('New tab');
-    await page.waitForTimeout(300);
+    await animationsEnded(page);
     await shot('welcome.png');
   });
 

@@ -2,7 +2,7 @@ import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import AssistantPanel from './AssistantPanel.svelte';
 import { conversationsOf } from './assistant.svelte';
-import { installFakeCore, type FakeCore } from '../shell/fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import { RepoTab } from '../shell/repo-tab.svelte';
 import { app, chrome, settings } from '../shell/session';
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { applyAiResolutions, applyQuestion, fullyResolvedPaths, resolveAllWithAi, suggestionOf } from './ai-conflicts';
 import { testEnv } from './test-env';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { StatusEntry } from '../shell/records';
 import { RepoTab, type ToastKind } from '../shell/repo-tab.svelte';
 

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { activeConversation, askAboutDiff, askAssistant, closeChat, conversationsOf, newChat, openChat } from './assistant.svelte';
 import { writeCommitMessage } from './commit-message';
 import { testEnv } from './test-env';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import { RepoTab, type ToastKind } from '../shell/repo-tab.svelte';
 
 const PATH = '/work/orbit';

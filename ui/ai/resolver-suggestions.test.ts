@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { suggestionOf } from './ai-conflicts';
 import { testEnv } from './test-env';
 import { ConflictResolverState } from '../changes/conflict-resolver.svelte';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import { RepoTab, type ToastKind } from '../shell/repo-tab.svelte';
 
 // The conflict view's side of the AI: its own request, and the suggestion record it shares with the banner.

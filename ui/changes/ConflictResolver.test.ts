@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeCore, type FakeCore } from '../shell/fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import { RepoTab } from '../shell/repo-tab.svelte';
 import ConflictResolver from './ConflictResolver.svelte';
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { ChangesState } from './changes-state.svelte';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { CommitInfo, StatusEntry } from '../shell/records';
 import { RepoTab } from '../shell/repo-tab.svelte';
 

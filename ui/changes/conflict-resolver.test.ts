@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installFakeCore, type FakeCore } from '../shell/fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { ConflictInfo, FileContent } from '../shell/records';
 import { RepoTab, type ToastKind } from '../shell/repo-tab.svelte';
 import { ConflictResolverState, decidedLabel, MARKERS_MISMATCH, progressText } from './conflict-resolver.svelte';

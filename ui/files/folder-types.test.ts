@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ACCENT_HUE } from '../refs/file-types';
+import { ACCENT_HUE } from '../shared/file-types';
 import { emblemSvg, folderColor, folderType } from './folder-types';
 
 describe('folderType', () => {

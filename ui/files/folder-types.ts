@@ -1,4 +1,4 @@
-import { ACCENT_HUE } from '../refs/file-types';
+import { ACCENT_HUE } from '../shared/file-types';
 import { lineIconSvg } from './tree-icons';
 
 /** The small signs drawn in a folder icon's lower right corner, on the icons' 24-unit grid. */

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { CommitInfo, StatusEntry } from '../shell/records';
 import { CommitDetailsState, FILES_WAIT_MS, neighbours, PEOPLE_WAIT_MS, READ_AHEAD_REST_MS } from './commit-details.svelte';
 import { CommitReads } from './commit-reads';

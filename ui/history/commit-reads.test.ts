@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { deferred } from '../shell/fake-core';
+import { deferred } from '../testing/fake-core';
 import type { StatusEntry } from '../shell/records';
 import { CommitReads, KEPT_COMMITS, LARGEST_KEPT_LIST, type DiffRequest } from './commit-reads';
 

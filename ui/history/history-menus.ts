@@ -1,6 +1,6 @@
 import { explainCommit } from '../ai/explain-commit';
-import { copyText } from '../refs/clipboard';
 import { commitPoint, type RefDialogs } from '../refs/ref-dialogs';
+import { copyText } from '../shared/clipboard';
 import type { MenuItem } from '../shell/chrome-state.svelte';
 import type { CommitInfo } from '../shell/records';
 import type { RepoTab } from '../shell/repo-tab.svelte';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installFakeCore, type FakeCore } from '../shell/fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { CommitGraphProgress, CommitGraphState } from '../shell/repo-client';
 import { RepoTab, type ToastKind } from '../shell/repo-tab.svelte';
 import { HistorySpeedup, speedupOf } from './history-speedup.svelte';

@@ -1,7 +1,7 @@
+import { copyText } from '../shared/clipboard';
 import type { MenuItem } from '../shell/chrome-state.svelte';
 import type { BranchInfo } from '../shell/records';
 import type { RepoTab } from '../shell/repo-tab.svelte';
-import { copyText } from './clipboard';
 import { branchPoint, tagPoint, type RefDialogs } from './ref-dialogs';
 
 /** The context menu of a branch or tag row. */

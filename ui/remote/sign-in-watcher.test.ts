@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred } from '../shell/fake-core';
+import { deferred } from '../testing/fake-core';
 import type { GitFailure } from '../shell/records';
 import type { RemoteIssue, RemoteOp } from '../shell/repo-tab.svelte';
 import { CHECK_EVERY_MS, MIN_CHECK_GAP_MS, SignInWatcher, type WatchedTab, type WatcherPorts } from './sign-in-watcher.svelte';

@@ -117,9 +117,6 @@ export class AppState {
   get commits(): CommitInfo[] {
     return this.active?.commits ?? [];
   }
-  get graph() {
-    return this.active?.graph ?? { rows: [], maxLanes: 1 };
-  }
   get branches(): BranchInfo[] {
     return this.active?.branches ?? [];
   }

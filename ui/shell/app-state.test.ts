@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppState } from './app-state.svelte';
-import { installFakeCore, type FakeCore } from './fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import { STORED_KEYS } from './stored';
 
 let core: FakeCore;

@@ -1,4 +1,4 @@
-import { demoInvoke } from './demo-backend';
+import { demoInvoke } from '../demo/demo-backend';
 import { currentShell } from './shell-bridge';
 
 /**

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeSocket } from './fake-socket';
+import { FakeSocket } from '../testing/fake-socket';
 import { carriesOtherKey, createHttpShell, installHttpShell, keyFromFragment } from './http-shell';
 import type { TarnShell } from './shell-bridge';
 

@@ -1,4 +1,4 @@
-import { demoPickFolder } from './demo-backend';
+import { demoPickFolder } from '../demo/demo-backend';
 import { currentShell } from './shell-bridge';
 
 /** The platform's folder picker; the demonstration answers with a sample folder. Null when cancelled. */

@@ -1,7 +1,6 @@
 import { SvelteMap, SvelteSet } from 'svelte/reactivity';
 import { errorText, normalizeFailure } from './errors';
 import { findHeadCommit } from './head-ref';
-import { EMPTY_GRAPH, historyHooks, type GraphLayout } from './history-hooks';
 import { lastSegment } from './platform';
 import type {
   BranchInfo,
@@ -83,7 +82,6 @@ export class RepoTab {
   view = $state<TabView>('history');
   groupId = $state<string | null>(null);
   commits = $state.raw<CommitInfo[]>([]);
-  graph = $state.raw<GraphLayout>(EMPTY_GRAPH);
   branches = $state.raw<BranchInfo[]>([]);
   status = $state.raw<StatusEntry[]>([]);
   selectedHash = $state<string | null>(null);
@@ -117,7 +115,6 @@ export class RepoTab {
   headBranch = $derived(this.branches.find((b) => b.isHead) ?? null);
   detached = $derived(this.commits.length > 0 && this.branches.length > 0 && !this.branches.some((b) => b.isHead));
   headCommit = $derived(findHeadCommit(this.commits));
-  sync = $derived(historyHooks.computeSync(this.commits, this.branches));
   staged = $derived(this.status.filter((e) => e.staged));
   unstaged = $derived(this.status.filter((e) => !e.staged));
   selectedCommit = $derived(this.commits.find((c) => c.hash === this.selectedHash) ?? null);
@@ -193,7 +190,6 @@ export class RepoTab {
     if (!this.#sameRepo(path)) return;
 
     this.commits = commits;
-    this.graph = historyHooks.layoutGraph(commits);
     this.branches = branches;
     this.status = status;
     this.operation = operation;

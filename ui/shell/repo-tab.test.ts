@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installFakeCore, type FakeCore } from './fake-core';
+import { deferred, installFakeCore, type FakeCore } from '../testing/fake-core';
 import type { BranchInfo, CommitInfo, StatusEntry } from './records';
 import { RepoTab, type ToastKind } from './repo-tab.svelte';
 import { STORED_KEYS } from './stored';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FakeSocket } from './fake-socket';
+import { FakeSocket } from '../testing/fake-socket';
 import { CHANNEL_LOST, CHANNEL_MESSAGE_LIMIT, SocketChannel } from './socket-channel';
 
 function readyChannel(): { socket: FakeSocket; channel: SocketChannel } {

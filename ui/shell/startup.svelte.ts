@@ -1,7 +1,7 @@
+import { applyDemoSwitches } from '../demo/demo-switches';
 import { prepareDateFormats } from '../history/people';
 import type { AppState } from './app-state.svelte';
 import type { ChromeState, SettingsPage } from './chrome-state.svelte';
-import { applyDemoSwitches } from './demo-switches';
 import type { SettingsStore } from './settings-store.svelte';
 import { currentShell } from './shell-bridge';
 import { startUpdateNotice } from '../settings/update-session.svelte';

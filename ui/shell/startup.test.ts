@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { AppState } from './app-state.svelte';
-import { installFakeCore, type FakeCore } from './fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import { beginOpening, firstCallsSent } from './startup.svelte';
 import { STORED_KEYS } from './stored';
 import type { TarnShell } from './shell-bridge';

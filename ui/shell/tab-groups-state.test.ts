@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { AppState } from './app-state.svelte';
-import { installFakeCore, type FakeCore } from './fake-core';
+import { installFakeCore, type FakeCore } from '../testing/fake-core';
 import { STORED_KEYS } from './stored';
 
 // The group operations of the application state over a core that answers

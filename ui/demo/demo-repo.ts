@@ -8,7 +8,7 @@ import type {
   RepoOperation,
   StatusEntry,
   TreeEntry,
-} from './records';
+} from '../shell/records';
 
 /** The sample repositories' folders. */
 export const DEMO_HOME = '/home/demo/projects';

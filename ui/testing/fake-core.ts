@@ -1,4 +1,4 @@
-import type { TarnShell } from './shell-bridge';
+import type { TarnShell } from '../shell/shell-bridge';
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 

@@ -1,4 +1,4 @@
-import type { ChannelSocket } from './socket-channel';
+import type { ChannelSocket } from '../shell/socket-channel';
 
 /** For tests: a socket driven by the test; it records what is sent and delivers what the test says. */
 export class FakeSocket implements ChannelSocket {

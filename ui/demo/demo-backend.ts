@@ -1,4 +1,5 @@
 import { DEMO_HOME, DEMO_PATH, DEMO_PATH_2, DemoRepo, SAMPLE_PNG_BASE64 } from './demo-repo';
+import { cleanRelativePath } from './repo-path';
 
 const APP_VERSION = '0.2.0';
 
@@ -78,12 +79,11 @@ function repoAt(args: Args): DemoRepo {
   return repo;
 }
 
-/** The path rule the core applies to every file argument. */
+/** A file argument under the core's path rule: its clean path, or the rule's sentence thrown. */
 function inside(name: string): string {
-  const cleaned = name.trim().replace(/^[/\\]+/, '');
-  if (cleaned === '') throw 'Please enter a name.';
-  if (cleaned.split(/[/\\]/).includes('..') || /^[a-zA-Z]:/.test(cleaned)) throw 'Paths must stay inside the repository.';
-  return cleaned.replace(/\\/g, '/');
+  const result = cleanRelativePath(name);
+  if (!result.ok) throw result.refusal;
+  return result.path;
 }
 
 function fakeDiff(file: string, text: string): string {

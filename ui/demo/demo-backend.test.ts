@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { demoInvoke, demoPickFolder, demoRepo, resetDemo } from './demo-backend';
 import { messageFromPatch } from '../changes/changes-view';
+import { findHeadCommit } from '../shell/head-ref';
+import type { BranchInfo, CommitInfo, StatusEntry } from '../shell/records';
+import { demoInvoke, demoPickFolder, demoRepo, resetDemo } from './demo-backend';
 import { DEMO_PATH } from './demo-repo';
-import { findHeadCommit } from './head-ref';
-import type { BranchInfo, CommitInfo, StatusEntry } from './records';
 
 const path = DEMO_PATH;
 

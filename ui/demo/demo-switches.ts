@@ -1,5 +1,5 @@
-import type { AppState } from './app-state.svelte';
-import type { ChromeState, SettingsPage } from './chrome-state.svelte';
+import type { AppState } from '../shell/app-state.svelte';
+import type { ChromeState, SettingsPage } from '../shell/chrome-state.svelte';
 import { demoRepo } from './demo-backend';
 import { DEMO_PATH, DEMO_PATH_2 } from './demo-repo';
 
