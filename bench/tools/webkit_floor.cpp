@@ -1,7 +1,7 @@
 // The memory floor of the desktop window's stack: a bare GTK window holding one WebKit view,
-// with the web context the program's window uses, showing an empty page. The memory benchmark
-// measures it beside the program. `--webkit-defaults` gives the view WebKit's own context
-// instead, to show what the program's context settings change.
+// with the web context and view settings the program's window uses, showing an empty page. The
+// memory benchmark measures it beside the program. `--webkit-defaults` gives the view WebKit's
+// own context and settings instead, to show what the program's settings change.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1360, 860);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  if (!webkit_defaults) tarn::platform::gtk::apply_app_view_settings(WEBKIT_WEB_VIEW(view));
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");

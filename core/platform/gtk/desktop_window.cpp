@@ -401,6 +401,7 @@ void open_main_window(MainWindow* w) {
                                          nullptr));
   g_object_unref(content);
   webkit_web_view_set_background_color(w->view, &kBackground);
+  apply_app_view_settings(w->view);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   w->window = GTK_WINDOW(window);
