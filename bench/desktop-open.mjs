@@ -4,7 +4,7 @@
 //
 // Each launch runs under screen_watch, which polls the X screen every 20 ms and records each
 // change; the launch is over once the screen has not changed for two seconds (a blinking text
-// caret aside). Timed from the launch:
+// caret or a scroll bar's indicator aside). Timed from the launch:
 //   first frame   the first screen with the view's shape (more than two colours: the window's
 //                 outlines, not a plain background)
 //   painted       the last change: the history in its final form
@@ -20,7 +20,7 @@
 //
 //   TARN_BENCH_REPO=build/bench-repo node bench/desktop-open.mjs
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, realpathSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, realpathSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { median, ROOT, TARN } from './support/browser-bench.mjs';
@@ -44,7 +44,12 @@ function hasProgram(name) {
 function launchTarnTraced(repo) {
   const data = mkdtempSync(join(tmpdir(), 'tarn-bench-open-data-'));
   try {
-    const result = spawnWatched(TARN, [repo], undefined, { TARN_START_TRACE: '1', XDG_DATA_HOME: data });
+    // The desktop asks for reduced motion (GTK's animations off, which the web view reports to
+    // the page), so the ambient background is drawn once: moving, it would change the screen
+    // for good and the launch would never be seen to end.
+    mkdirSync(join(data, 'gtk-3.0'));
+    writeFileSync(join(data, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+    const result = spawnWatched(TARN, [repo], undefined, { TARN_START_TRACE: '1', XDG_DATA_HOME: data, XDG_CONFIG_HOME: data });
     const phases = {};
     for (const line of result.stderr.split('\n')) {
       const match = /^tarn-start ([\d.]+) (.+)$/.exec(line);

@@ -6,7 +6,7 @@
 //   screen_watch [--settle MS] [--timeout MS] [--interval MS] -- program [args...]
 //
 // Prints one JSON object: {"launched": steady-clock ms, "changes": [{"ms": .., "colours": .., "box": [x, y, w, h]}, ...],
-// "settled": bool}. A blinking text caret does not count as a change.
+// "settled": bool}. A blinking text caret or a scroll bar's indicator does not count as a change.
 // The program runs in a process group of its own and is ended (with its children) at the end.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -78,9 +78,9 @@ Box changed_box(const Frame& a, const Frame& b, int width, int height) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// A blinking text caret: a change a few pixels wide, ignored when judging whether the screen
-// has settled.
-bool is_caret(const Box& box) { return box.w <= 3 && box.h <= 40; }
+// A blinking text caret, or a scroll bar's thin indicator fading in and out: a change a few
+// pixels wide, ignored when judging whether the screen has settled.
+bool is_caret(const Box& box) { return box.w <= 6 && box.h <= 40; }
 
 long number_after(int& i, int argc, char** argv) {
   if (i + 1 >= argc) {
