@@ -1,5 +1,5 @@
 import { mkdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
@@ -10,7 +10,7 @@ import { serveTarn, type ServedTarn } from './tarn-serve';
 // and committing them, unstaging a line, and discarding a hunk once confirmed; each checked
 // with Git, with screenshots of the picked lines in both modes.
 
-const SCREENSHOTS = process.env.TARN_SHOTS ?? '/tmp/shots-partial';
+const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
 let tarn: ServedTarn;
 let browser: ChromiumSession;
