@@ -296,6 +296,14 @@ class PageLoadReads {
   std::shared_ptr<EarlyReads> current_;
 };
 
+// A load of the page by the user: a navigation typed, reloaded or followed within the page's
+// own site. Any other site's page can ask for the address too (an image, say), and must not
+// set Git to work by doing so.
+bool is_own_page_load(const httplib::Request& req) {
+  const std::string site = req.get_header_value("Sec-Fetch-Site");
+  return req.get_header_value("Sec-Fetch-Dest") == "document" && (site == "none" || site == "same-origin");
+}
+
 platform::ConnectionService* running_service = nullptr;
 
 // The page's policy, letting it also reach the bridge's WebSocket on `channel_port`.
@@ -407,7 +415,7 @@ int run_serve_face(const std::vector<std::string>& args) {
   server.Get(R"(/(.*))", [&](const httplib::Request& req, httplib::Response& res) {
     std::string path = req.matches[1];
     if (path.empty()) path = "index.html";
-    if (path == "index.html") page_load_reads.page_requested();
+    if (path == "index.html" && is_own_page_load(req)) page_load_reads.page_requested();
     const std::string accept_encoding = req.get_header_value("Accept-Encoding");
     // cpp-httplib compresses a text body after the handler whenever the request accepts
     // Brotli or gzip, whatever Content-Encoding says, and takes half a second over the main
