@@ -2,14 +2,12 @@
 
 #include <httplib.h>
 
-#include <chrono>
-#include <filesystem>
 #include <sys/stat.h>
-#include <thread>
 
 #include "platform/child_process.h"
 #include "store/update_check.h"
 #include "support/loopback_server.h"
+#include "support/named_pipe.h"
 #include "support/temp_folder.h"
 
 namespace tarn::store {
@@ -119,8 +117,8 @@ struct AuthorSite : testing::Test {
 
 TEST_F(AuthorSite, OpensTheMakersPageInTheDefaultBrowser) {
   const std::string recorder = root / "record-url";
-  test::write_file(recorder, "#!/bin/sh\nprintf '%s' \"$1\" > '" + root / "opened.tmp" + "'\nmv '" + root / "opened.tmp" +
-                                 "' '" + root / "opened" + "'\n");
+  const test::NamedPipe opened(root / "opened");
+  test::write_file(recorder, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nprintf '%s' \"$1\" > '" + opened.path() + "'\n");
   ::chmod(recorder.c_str(), 0755);
   test::write_file(root / "data/applications/fake-browser.desktop",
                    "[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=" + recorder +
@@ -129,9 +127,7 @@ TEST_F(AuthorSite, OpensTheMakersPageInTheDefaultBrowser) {
   auto exit = open_site();
   EXPECT_EQ(exit.code, 0) << exit.out << exit.err;
   EXPECT_EQ(exit.out, "null\n");
-  for (int i = 0; i < 100 && !std::filesystem::exists(root / "opened"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(test::read_file(root / "opened"), "https://tarn.app/");
+  EXPECT_EQ(opened.read_message(), "https://tarn.app/");
 }
 
 TEST_F(AuthorSite, NoBrowserGivesTheSentence) {

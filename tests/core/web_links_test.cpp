@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "sign_in/web_links.h"
 #include "platform/child_process.h"
+#include "support/named_pipe.h"
 #include "support/temp_folder.h"
 
 namespace tarn::sign_in {
@@ -54,13 +53,14 @@ TEST(WebLinks, CheckAndAbsoluteAddress) {
   }
 }
 
-// A desktop whose only web browser is a script that notes the address it was given.
+// A desktop whose only web browser is a script that sends the address it was given through a
+// named pipe.
 struct FakeDesktop {
   test::TempFolder root{"desktop"};
+  test::NamedPipe opened{root / "opened"};
   FakeDesktop() {
     const std::string browser = root / "browser.sh";
-    test::write_file(browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" > " + (root / "opened.tmp") + " && mv " +
-                                  (root / "opened.tmp") + " " + (root / "opened") + "\n");
+    test::write_file(browser, "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\nprintf '%s\\n' \"$1\" > " + opened.path() + "\n");
     std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
     test::write_file(root / "data/applications/fake-browser.desktop",
                      "[Desktop Entry]\nType=Application\nName=Fake browser\nExec=" + browser +
@@ -81,12 +81,6 @@ struct FakeDesktop {
                 {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
     return std::get<platform::ChildExit>(platform::run_child(spec));
   }
-  std::optional<std::string> opened() const {
-    for (int i = 0; i < 200 && !std::filesystem::exists(root / "opened"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    if (!std::filesystem::exists(root / "opened")) return std::nullopt;
-    return test::read_file(root / "opened");
-  }
 };
 
 TEST(WebLinks, OpenUrlHandsCheckedLinksToTheDefaultBrowser) {
@@ -96,12 +90,12 @@ TEST(WebLinks, OpenUrlHandsCheckedLinksToTheDefaultBrowser) {
     EXPECT_EQ(out.code, 1) << refused;
     EXPECT_EQ(out.out, "\"That doesn't look like a web link.\"\n") << refused;
   }
-  EXPECT_FALSE(std::filesystem::exists(desktop.root / "opened"));
 
   const auto out = desktop.call("https://example.com/settings/tokens?x=1&y=2");
   EXPECT_EQ(out.code, 0) << out.out << out.err;
   EXPECT_EQ(out.out, "null\n");
-  EXPECT_EQ(desktop.opened(), "https://example.com/settings/tokens?x=1&y=2\n");
+  // A refused link that had started the browser would have sent its address first.
+  EXPECT_EQ(desktop.opened.read_message(), "https://example.com/settings/tokens?x=1&y=2\n");
 }
 
 TEST(WebLinks, OpenUrlWithoutABrowserSaysWhy) {
