@@ -4,6 +4,7 @@ import type { Locator, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
+import { freshPage } from './served-page';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // Picking lines and hunks in the Changes view's diff through `tarn serve`: staging some lines
@@ -35,16 +36,11 @@ afterAll(async () => {
 beforeEach(async () => {
   questions = [];
   problems = [];
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('dialog', (dialog) => {
-    if (dialog.type() === 'prompt') return void dialog.accept(nextFolder);
-    questions.push(dialog.message());
-    void dialog.accept();
+  page = await freshPage(browser, tarn.address, {
+    folder: () => nextFolder,
+    confirm: (question) => (questions.push(question), true),
+    problem: (problem) => problems.push(problem),
   });
-  await page.goto(tarn.address);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
 });
 
 afterEach(async () => {

@@ -5,6 +5,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
+import { freshPage } from './served-page';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // The Changes view through `tarn serve` on repositories each test makes:
@@ -42,21 +43,18 @@ beforeEach(async () => {
   questions = [];
   refuseNext = false;
   problems = [];
-  page = await browser.context.newPage();
-  await page.setViewportSize({ width: 1360, height: 860 });
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('dialog', (dialog) => {
-    if (dialog.type() === 'prompt') return void dialog.accept(nextFolder);
-    questions.push(dialog.message());
-    if (refuseNext) {
-      refuseNext = false;
-      void dialog.dismiss();
-    } else void dialog.accept();
-  });
   // Every test starts without stored tabs or drafts.
-  await page.goto(tarn.address);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
+  page = await freshPage(browser, tarn.address, {
+    folder: () => nextFolder,
+    confirm: (question) => {
+      questions.push(question);
+      const accept = !refuseNext;
+      refuseNext = false;
+      return accept;
+    },
+    problem: (problem) => problems.push(problem),
+  });
+  await page.setViewportSize({ width: 1360, height: 860 });
 });
 
 afterEach(async () => {

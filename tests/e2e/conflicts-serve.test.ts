@@ -5,6 +5,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchChromium, type ChromiumSession } from './chromium';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
+import { freshPage } from './served-page';
 import { serveTarn, type ServedTarn } from './tarn-serve';
 
 // Settling a real merge that stopped on conflicts, through `tarn serve`: one
@@ -64,16 +65,11 @@ afterAll(async () => {
 beforeEach(async () => {
   questions = [];
   problems = [];
-  page = await browser.context.newPage();
-  page.on('pageerror', (e) => problems.push(String(e)));
-  page.on('dialog', (dialog) => {
-    if (dialog.type() === 'prompt') return void dialog.accept(nextFolder);
-    questions.push(dialog.message());
-    void dialog.dismiss();
+  page = await freshPage(browser, tarn.address, {
+    folder: () => nextFolder,
+    confirm: (question) => (questions.push(question), false),
+    problem: (problem) => problems.push(problem),
   });
-  await page.goto(tarn.address);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
 });
 
 afterEach(async () => {
