@@ -122,6 +122,21 @@ describe('a diff of 10,000 changed lines', () => {
     await expect.poll(async () => (await shownNumbers()).some((n) => n !== null && n > 8_000)).toBe(true);
     expect(await page.evaluate(() => document.getSelection()!.toString())).toBe(selected);
     expect(await tableRows()).toBeLessThan(2 * MOST_ROWS);
+
+    // A scroll handled before the new selection's own event still keeps its rows.
+    await scrollDiffTo(0);
+    await expect.poll(() => page.locator('.diff-viewer tr[data-row="26"]').count()).toBe(1);
+    const fresh = await page.evaluate(() => {
+      const code = (row: number) => document.querySelector(`.diff-viewer tr[data-row="${row}"] td.code`)!;
+      document.getSelection()!.setBaseAndExtent(code(20), 0, code(26), code(26).childNodes.length);
+      const body = document.querySelector<HTMLElement>('.diff-viewer .body')!;
+      body.scrollTop = 0.9 * (body.scrollHeight - body.clientHeight);
+      body.dispatchEvent(new Event('scroll'));
+      return document.getSelection()!.toString();
+    });
+    expect(fresh.trimStart()).toMatch(/^export const entry20 = /);
+    await expect.poll(async () => (await shownNumbers()).some((n) => n !== null && n > 8_000)).toBe(true);
+    expect(await page.evaluate(() => document.getSelection()!.toString())).toBe(fresh);
   });
 });
 
