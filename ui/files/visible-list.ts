@@ -25,18 +25,6 @@ export interface VisibleRow {
   readonly folder: string | null;
 }
 
-/**
- * The tree sorted once, for every expansion and filter that follows: each
- * folder's children in display order, and every file in tree order with its
- * path in lower case for the filter to scan.
- */
-export interface TreeIndex {
-  readonly children: ReadonlyMap<string, readonly TreeNode[]>;
-  readonly files: readonly TreeNode[];
-  readonly lowerPaths: readonly string[];
-  readonly folders: ReadonlySet<string>;
-}
-
 const collator = new Intl.Collator(undefined, { sensitivity: 'base' });
 
 /**
@@ -89,9 +77,67 @@ function node(path: string, dir: boolean, slash: number): TreeNode {
   return { path, name: path.slice(slash + 1), dir, depth };
 }
 
+/**
+ * The tree grouped by folder once, for every expansion and filter that
+ * follows. A folder's children are sorted the first time they are shown, so
+ * opening a tree of 100,000 files sorts only what its first screen lists; the
+ * files in tree order, which a filter scans, are put together on first use.
+ */
+export class TreeIndex {
+  readonly folders: ReadonlySet<string>;
+  readonly fileCount: number;
+  readonly #unsorted: ReadonlyMap<string, readonly TreeNode[]>;
+  readonly #sorted = new Map<string, readonly TreeNode[]>();
+  #inTreeOrder: { files: readonly TreeNode[]; lowerPaths: readonly string[] } | null = null;
+
+  constructor(unsorted: ReadonlyMap<string, readonly TreeNode[]>, folders: ReadonlySet<string>, fileCount: number) {
+    this.#unsorted = unsorted;
+    this.folders = folders;
+    this.fileCount = fileCount;
+  }
+
+  /** A folder's entries in display order ("" for the root). */
+  childrenOf(folder: string): readonly TreeNode[] {
+    let sorted = this.#sorted.get(folder);
+    if (!sorted) {
+      sorted = sortNodes(this.#unsorted.get(folder) ?? []);
+      this.#sorted.set(folder, sorted);
+    }
+    return sorted;
+  }
+
+  /** Every file in tree order. */
+  get files(): readonly TreeNode[] {
+    return this.#treeOrder().files;
+  }
+
+  /** The paths of `files` in lower case, for a filter to scan. */
+  get lowerPaths(): readonly string[] {
+    return this.#treeOrder().lowerPaths;
+  }
+
+  #treeOrder(): { files: readonly TreeNode[]; lowerPaths: readonly string[] } {
+    if (this.#inTreeOrder) return this.#inTreeOrder;
+    const files: TreeNode[] = [];
+    const stack: TreeNode[] = [...this.childrenOf('')].reverse();
+    while (stack.length > 0) {
+      const next = stack.pop()!;
+      if (!next.dir) {
+        files.push(next);
+        continue;
+      }
+      const inside = this.childrenOf(next.path);
+      for (let i = inside.length - 1; i >= 0; i--) stack.push(inside[i]);
+    }
+    this.#inTreeOrder = { files, lowerPaths: files.map((f) => f.path.toLowerCase()) };
+    return this.#inTreeOrder;
+  }
+}
+
 export function indexTree(entries: readonly TreeEntry[]): TreeIndex {
   const children = new Map<string, TreeNode[]>();
   const folders = new Set<string>();
+  let fileCount = 0;
   const listOf = (parent: string): TreeNode[] => {
     let list = children.get(parent);
     if (!list) {
@@ -117,22 +163,10 @@ export function indexTree(entries: readonly TreeEntry[]): TreeIndex {
       lastList = listOf(lastParent);
     }
     if (dir) folders.add(path);
+    else fileCount++;
     lastList.push(node(path, dir, slash));
   }
-  for (const [folder, list] of children) children.set(folder, sortNodes(list));
-
-  const files: TreeNode[] = [];
-  const stack: TreeNode[] = [...(children.get('') ?? [])].reverse();
-  while (stack.length > 0) {
-    const next = stack.pop()!;
-    if (!next.dir) {
-      files.push(next);
-      continue;
-    }
-    const inside = children.get(next.path);
-    if (inside) for (let i = inside.length - 1; i >= 0; i--) stack.push(inside[i]);
-  }
-  return { children, files, lowerPaths: files.map((f) => f.path.toLowerCase()), folders };
+  return new TreeIndex(children, folders, fileCount);
 }
 
 /**
@@ -154,7 +188,7 @@ export function buildVisibleList(index: TreeIndex, expanded: ReadonlySet<string>
     return rows;
   }
   const walk = (folder: string) => {
-    for (const entry of index.children.get(folder) ?? []) {
+    for (const entry of index.childrenOf(folder)) {
       rows.push({ path: entry.path, name: entry.name, dir: entry.dir, depth: entry.depth, folder: null });
       if (entry.dir && expanded.has(entry.path)) walk(entry.path);
     }
