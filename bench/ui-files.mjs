@@ -2,7 +2,8 @@
 // The Files view on a project of 100,000 files, in Chromium against `tarn serve`: from the click
 // that opens the view to the first frame painted with the tree's rows, as a ratio to the
 // `list_tree` call alone timed from the same page. Medians over rounds that alternate the two;
-// each round opens the view on a freshly loaded page, so the listing is read again.
+// each round opens the view on a freshly loaded page, so the listing is read again, once the page
+// is at rest (its start-up calls answered and the browser idle), as is the call alone.
 //
 //   node bench/ui-files.mjs        (after `make build`; makes its repository under build/)
 import { execFileSync } from 'node:child_process';
@@ -55,10 +56,28 @@ function instrument(repo) {
       });
     },
   };
+  // Calls in flight, so a round starts on a page at rest: its own start-up reads answered.
+  let inFlight = 0;
+  window.__bench.settle = async () => {
+    for (;;) {
+      await new Promise((done) => requestIdleCallback(() => done(), { timeout: 10_000 }));
+      if (inFlight === 0) return;
+      await new Promise((done) => (window.__bench.quiet = done));
+    }
+  };
   Object.defineProperty(window, '__TARN_SHELL__', {
     configurable: true,
     get: () => real,
-    set: (shell) => (real = shell),
+    set: (shell) => {
+      real = shell;
+      const invoke = shell.invoke.bind(shell);
+      shell.invoke = (...args) => {
+        inFlight++;
+        return invoke(...args).finally(() => {
+          if (--inFlight === 0) window.__bench.quiet?.();
+        });
+      };
+    },
   });
 }
 
@@ -76,6 +95,7 @@ try {
   for (let round = -1; round < ROUNDS; round++) {
     await page.reload();
     await page.getByTestId('commit-row').first().waitFor({ timeout: 120_000 });
+    await page.evaluate(() => window.__bench.settle());
     const measureView = async () => {
       const button = await page.getByTestId('sidebar-full').getByRole('button', { name: /^Files/ }).elementHandle({ timeout: 120_000 });
       return page.evaluate((b) => window.__bench.openFiles(b), button);
@@ -87,11 +107,13 @@ try {
     };
     const [first, second] = round % 2 === 0 ? [measureView, measureList] : [measureList, measureView];
     const a = await first();
+    await page.evaluate(() => window.__bench.settle());
     const b = await second();
     if (round < 0) continue;
     views.push(round % 2 === 0 ? a : b);
     lists.push(round % 2 === 0 ? b : a);
   }
+  if (process.env.TARN_BENCH_SAMPLES) console.log(views.map(Math.round), lists.map(Math.round));
   const view = median(views);
   const list = median(lists);
   const ratio = view / list;
