@@ -66,6 +66,9 @@ describe('buildVisibleList', () => {
   it('makes up the folders of entries a capped listing left without theirs', () => {
     const cut = indexTree(entries('x/y/z.txt'));
     expect(paths(buildVisibleList(cut, new Set(['x', 'x/y']), ''))).toEqual(['x', 'x/y', 'x/y/z.txt']);
+    // The made-up folders are not counted as files.
+    expect(cut.fileCount).toBe(1);
+    expect(index.fileCount).toBe(index.files.length);
   });
 });
 
