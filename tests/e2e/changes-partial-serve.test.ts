@@ -1,11 +1,9 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './chromium';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
-import { freshPage } from './served-page';
-import { serveTarn, type ServedTarn } from './tarn-serve';
+import { useServedPages } from './served-page';
 
 // Picking lines and hunks in the Changes view's diff through `tarn serve`: staging some lines
 // and committing them, unstaging a line, and discarding a hunk once confirmed; each checked
@@ -13,41 +11,22 @@ import { serveTarn, type ServedTarn } from './tarn-serve';
 
 const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 
-let tarn: ServedTarn;
-let browser: ChromiumSession;
-let page: Page;
 let fixture: RepoFixture | null = null;
 let nextFolder = '';
-/** The confirmation questions asked, in order; all are accepted. */
-let questions: string[] = [];
-let problems: string[] = [];
-
-beforeAll(async () => {
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  tarn = await serveTarn();
-  browser = await launchChromium();
+mkdirSync(SCREENSHOTS, { recursive: true });
+// Every confirmation asked is accepted; `questions` holds them in order.
+const served = useServedPages({
+  folder: () => nextFolder,
+  confirm: () => true,
+  cleanUp: () => {
+    fixture?.remove();
+    fixture = null;
+  },
 });
-
-afterAll(async () => {
-  await browser?.close();
-  await tarn?.stop();
-});
-
-beforeEach(async () => {
-  questions = [];
-  problems = [];
-  page = await freshPage(browser, tarn.address, {
-    folder: () => nextFolder,
-    confirm: (question) => (questions.push(question), true),
-    problem: (problem) => problems.push(problem),
-  });
-});
-
-afterEach(async () => {
-  expect(problems).toEqual([]);
-  await page.close();
-  fixture?.remove();
-  fixture = null;
+const { questions } = served;
+let page: Page;
+beforeEach(() => {
+  page = served.page;
 });
 
 // Thirty lines, changed at lines 2, 15 and 28: three hunks.

@@ -2,11 +2,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './chromium';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
-import { freshPage } from './served-page';
-import { serveTarn, type ServedTarn } from './tarn-serve';
+import { useServedPages } from './served-page';
 
 // The Changes view through `tarn serve` on repositories each test makes:
 // staging, unstaging and discarding, committing, amending, Commit & Push,
@@ -17,51 +15,32 @@ const SCREENSHOTS = resolve(__dirname, '../../build/screenshots');
 const RED_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==';
 const BLUE_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/eL9GtQAAAABJRU5ErkJggg==';
 
-let tarn: ServedTarn;
-let browser: ChromiumSession;
-let page: Page;
 let fixtures: RepoFixture[] = [];
 /** What the page's folder prompt answers next. */
 let nextFolder = '';
-/** The confirmation questions asked, in order; `refuseNext` cancels the next one. */
-let questions: string[] = [];
+/** Whether the next confirmation is cancelled; the others are accepted. */
 let refuseNext = false;
-let problems: string[] = [];
-
-beforeAll(async () => {
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  tarn = await serveTarn();
-  browser = await launchChromium();
+mkdirSync(SCREENSHOTS, { recursive: true });
+const served = useServedPages({
+  folder: () => nextFolder,
+  confirm: () => {
+    const accept = !refuseNext;
+    refuseNext = false;
+    return accept;
+  },
+  cleanUp: () => {
+    for (const fixture of fixtures) fixture.remove();
+    fixtures = [];
+  },
 });
-
-afterAll(async () => {
-  await browser?.close();
-  await tarn?.stop();
-});
-
+/** The confirmation questions asked, in order. */
+const { questions } = served;
+let page: Page;
+// Every test starts without stored tabs or drafts.
 beforeEach(async () => {
-  questions = [];
   refuseNext = false;
-  problems = [];
-  // Every test starts without stored tabs or drafts.
-  page = await freshPage(browser, tarn.address, {
-    folder: () => nextFolder,
-    confirm: (question) => {
-      questions.push(question);
-      const accept = !refuseNext;
-      refuseNext = false;
-      return accept;
-    },
-    problem: (problem) => problems.push(problem),
-  });
+  page = served.page;
   await page.setViewportSize({ width: 1360, height: 860 });
-});
-
-afterEach(async () => {
-  expect(problems).toEqual([]);
-  await page.close();
-  for (const fixture of fixtures) fixture.remove();
-  fixtures = [];
 });
 
 /** A repository with one commit of a.txt, pushed to a bare remote, with its own identity for commits made by Tarn. */

@@ -2,11 +2,9 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchChromium, type ChromiumSession } from './chromium';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { git, makeRepoFixture, type RepoFixture } from './git-fixture';
-import { freshPage } from './served-page';
-import { serveTarn, type ServedTarn } from './tarn-serve';
+import { useServedPages } from './served-page';
 
 // Settling a real merge that stopped on conflicts, through `tarn serve`: one
 // text file kept as the current side, one as the incoming side, one written by
@@ -41,42 +39,23 @@ const SIDES = {
 } as const;
 const HAND_WRITTEN = 'first\nmiddle, merged by hand\nand one more line\nlast\n';
 
-let tarn: ServedTarn;
-let browser: ChromiumSession;
-let page: Page;
 let fixture: RepoFixture | null = null;
 /** What the page's folder prompt answers next. */
 let nextFolder = '';
-/** Every confirmation asked; settling these conflicts should need none. */
-let questions: string[] = [];
-let problems: string[] = [];
-
-beforeAll(async () => {
-  mkdirSync(SCREENSHOTS, { recursive: true });
-  tarn = await serveTarn();
-  browser = await launchChromium();
+mkdirSync(SCREENSHOTS, { recursive: true });
+// Every confirmation asked is refused: settling these conflicts should need none.
+const served = useServedPages({
+  folder: () => nextFolder,
+  confirm: () => false,
+  cleanUp: () => {
+    fixture?.remove();
+    fixture = null;
+  },
 });
-
-afterAll(async () => {
-  await browser?.close();
-  await tarn?.stop();
-});
-
-beforeEach(async () => {
-  questions = [];
-  problems = [];
-  page = await freshPage(browser, tarn.address, {
-    folder: () => nextFolder,
-    confirm: (question) => (questions.push(question), false),
-    problem: (problem) => problems.push(problem),
-  });
-});
-
-afterEach(async () => {
-  expect(problems).toEqual([]);
-  await page.close();
-  fixture?.remove();
-  fixture = null;
+const { questions } = served;
+let page: Page;
+beforeEach(() => {
+  page = served.page;
 });
 
 /** Git's output as bytes, for files whose line endings and binary content matter. */

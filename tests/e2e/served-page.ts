@@ -1,5 +1,7 @@
 import type { Page } from 'playwright-core';
-import type { ChromiumSession } from './chromium';
+import { afterAll, afterEach, beforeAll, beforeEach, expect } from 'vitest';
+import { launchChromium, type ChromiumSession } from './chromium';
+import { serveTarn, type ServedTarn } from './tarn-serve';
 
 /** How a test's page answers the browser's own boxes, and where it reports what went wrong. */
 export interface PageAnswers {
@@ -24,4 +26,56 @@ export async function freshPage(browser: ChromiumSession, address: string, answe
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   return page;
+}
+
+/** The pages of one test file: each test's own, and the questions it asked. */
+export interface ServedPages {
+  /** The current test's page. */
+  readonly page: Page;
+  /** The confirmation questions the current test's page asked, in order. */
+  readonly questions: string[];
+}
+
+/**
+ * One `tarn serve` and one Chromium for a test file, and a fresh page for each
+ * test that must end without an error thrown in it. `cleanUp` runs after the
+ * page has closed, for what the test made (its repositories, say).
+ */
+export function useServedPages(
+  answers: Pick<PageAnswers, 'folder' | 'confirm'> & { cleanUp?: () => void },
+): ServedPages {
+  let tarn: ServedTarn | undefined;
+  let browser: ChromiumSession | undefined;
+  let page: Page | undefined;
+  const questions: string[] = [];
+  let problems: string[] = [];
+
+  beforeAll(async () => {
+    tarn = await serveTarn();
+    browser = await launchChromium();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await tarn?.stop();
+  });
+  beforeEach(async () => {
+    questions.length = 0;
+    problems = [];
+    page = await freshPage(browser!, tarn!.address, {
+      folder: answers.folder,
+      confirm: (question) => (questions.push(question), answers.confirm(question)),
+      problem: (problem) => problems.push(problem),
+    });
+  });
+  afterEach(async () => {
+    expect(problems).toEqual([]);
+    await page?.close();
+    answers.cleanUp?.();
+  });
+  return {
+    get page() {
+      return page!;
+    },
+    questions,
+  };
 }
