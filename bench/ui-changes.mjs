@@ -16,38 +16,22 @@ import { cpSync, mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, median, ROOT, serveTarn, startProfile } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 
 const SOURCE = realpathSync(process.env.TARN_BENCH_CHANGES_REPO ?? join(ROOT, 'build/bench-changes-repo'));
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 15);
 const FILES = 5000;
 const LIMIT = 1.3;
 
-// Runs in the page before its own scripts: wraps the shell the page installs, counting its calls
-// and, during a measured refresh, watching its four reads so that the first frame after the last
-// of them landed can be marked.
+// Runs in the page before its own scripts: during a measured refresh, watches the page's four
+// reads so that the first frame after the last of them landed can be marked.
 function instrument(repo) {
   const READS = new Set(['get_log', 'get_branches', 'get_status', 'repo_operation']);
-  let real;
-  let wrapped;
   let current = null;
-  let inFlight = 0;
   const bench = {
-    calls: {},
-    /** Resolves once no call has been in flight for a moment: the view's own reads (the diff) are done. */
-    idle() {
-      return new Promise((done) => {
-        let quiet = 0;
-        const check = () => {
-          quiet = inFlight === 0 ? quiet + 1 : 0;
-          if (quiet >= 3) done();
-          else setTimeout(check, 20);
-        };
-        check();
-      });
-    },
     statusAlone() {
       const start = performance.now();
-      return real.invoke('get_status', { path: repo }).then((status) => ({ ms: performance.now() - start, count: status.length }));
+      return window.__shell.real.invoke('get_status', { path: repo }).then((status) => ({ ms: performance.now() - start, count: status.length }));
     },
     refresh() {
       const run = new Promise((done) => (current = { start: performance.now(), reads: [], done }));
@@ -72,41 +56,23 @@ function instrument(repo) {
     },
   };
   window.__bench = bench;
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => wrapped,
-    set: (shell) => {
-      real = shell;
-      wrapped = new Proxy(shell, { get: (target, name) => overrides[name] ?? target[name] });
-    },
-  });
-  const overrides = {
-    invoke: (cmd, args) => {
-      bench.calls[cmd] = (bench.calls[cmd] ?? 0) + 1;
-      const answer = real.invoke(cmd, args);
-      inFlight++;
-      void answer.then(
-        () => inFlight--,
-        () => inFlight--,
-      );
-      const run = current;
-      if (run && READS.has(cmd)) {
-        run.reads.push(answer.catch(() => null));
-        if (run.reads.length === READS.size) {
-          current = null;
-          void Promise.all(run.reads).then(() => {
-            const landed = performance.now();
-            requestAnimationFrame(() =>
-              setTimeout(() => {
-                const now = performance.now();
-                run.done({ total: now - run.start, afterReads: now - landed });
-              }, 0),
-            );
-          });
-        }
+  window.__shell.watch = (cmd, args, answer) => {
+    const run = current;
+    if (run && READS.has(cmd)) {
+      run.reads.push(answer.catch(() => null));
+      if (run.reads.length === READS.size) {
+        current = null;
+        void Promise.all(run.reads).then(() => {
+          const landed = performance.now();
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              const now = performance.now();
+              run.done({ total: now - run.start, afterReads: now - landed });
+            }, 0),
+          );
+        });
       }
-      return answer;
-    },
+    }
   };
 }
 
@@ -123,6 +89,7 @@ async function measure(repo) {
   const chromium = await launchChromium();
   try {
     const page = await chromium.context.newPage();
+    await page.addInitScript(watchShellInPage);
     await page.addInitScript(instrument, repo);
     await page.goto(tarn.address);
     await page.getByTestId('commit-row').first().waitFor({ timeout: 60_000 });
@@ -134,10 +101,10 @@ async function measure(repo) {
     const alone = [];
     // One round unmeasured: Git's and the file system's caches, and the page's code, warm up.
     for (let round = -1; round < ROUNDS; round++) {
-      await page.evaluate(() => window.__bench.idle());
+      await page.evaluate(() => window.__shell.settle());
       const status = await page.evaluate(() => window.__bench.statusAlone());
       if (status.count !== FILES) throw new Error(`get_status gave ${status.count} entries, not ${FILES}`);
-      await page.evaluate(() => window.__bench.idle());
+      await page.evaluate(() => window.__shell.settle());
       const profiling = PROFILE && round === ROUNDS - 1 ? await startProfile(page, PROFILE, 100) : null;
       const refresh = await page.evaluate(() => window.__bench.refresh());
       if (profiling) await profiling.stop();
@@ -150,8 +117,8 @@ async function measure(repo) {
     }
     const rows = await page.getByTestId('change-row').count();
 
-    const before = await page.evaluate(() => ({ ...window.__bench.calls }));
-    const calls = async (cmd) => ((await page.evaluate(() => window.__bench.calls))[cmd] ?? 0) - (before[cmd] ?? 0);
+    const before = await page.evaluate(() => ({ ...window.__shell.calls }));
+    const calls = async (cmd) => ((await page.evaluate(() => window.__shell.calls))[cmd] ?? 0) - (before[cmd] ?? 0);
     const press = (spec) => page.evaluate((spec) => window.__bench.pressUntil(spec), spec);
     const all = String(FILES);
     const stageAll = await press({ button: '[aria-label="Stage all changes"]', section: 'staged', count: all, absent: '[data-testid="section-changes"]' });

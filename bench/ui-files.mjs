@@ -6,10 +6,12 @@
 // is at rest (its start-up calls answered and the browser idle), as is the call alone.
 //
 //   node bench/ui-files.mjs        (after `make build`; makes its repository under build/)
+//   TARN_BENCH_SAMPLES=1 also prints every round's two times.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, realpathSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, median, ROOT, serveTarn } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 
 const FILES = 100_000;
 const FOLDERS = 1_000;
@@ -37,11 +39,10 @@ function makeRepository() {
 
 // Runs in the page before its own scripts: a way to time `list_tree` alone through the page's own shell.
 function instrument(repo) {
-  let real;
   window.__bench = {
     listAlone() {
       const start = performance.now();
-      return real.invoke('list_tree', { path: repo }).then((entries) => ({ ms: performance.now() - start, count: entries.length }));
+      return window.__shell.real.invoke('list_tree', { path: repo }).then((entries) => ({ ms: performance.now() - start, count: entries.length }));
     },
     /** Clicks the sidebar's Files entry; resolves after the frame that paints the first tree row. */
     openFiles(button) {
@@ -56,29 +57,6 @@ function instrument(repo) {
       });
     },
   };
-  // Calls in flight, so a round starts on a page at rest: its own start-up reads answered.
-  let inFlight = 0;
-  window.__bench.settle = async () => {
-    for (;;) {
-      await new Promise((done) => requestIdleCallback(() => done(), { timeout: 10_000 }));
-      if (inFlight === 0) return;
-      await new Promise((done) => (window.__bench.quiet = done));
-    }
-  };
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => real,
-    set: (shell) => {
-      real = shell;
-      const invoke = shell.invoke.bind(shell);
-      shell.invoke = (...args) => {
-        inFlight++;
-        return invoke(...args).finally(() => {
-          if (--inFlight === 0) window.__bench.quiet?.();
-        });
-      };
-    },
-  });
 }
 
 makeRepository();
@@ -87,6 +65,7 @@ const tarn = await serveTarn(repo);
 const chromium = await launchChromium();
 try {
   const page = await chromium.context.newPage();
+  await page.addInitScript(watchShellInPage);
   await page.addInitScript(instrument, repo);
   await page.goto(tarn.address);
   const views = [];
@@ -95,7 +74,7 @@ try {
   for (let round = -1; round < ROUNDS; round++) {
     await page.reload();
     await page.getByTestId('commit-row').first().waitFor({ timeout: 120_000 });
-    await page.evaluate(() => window.__bench.settle());
+    await page.evaluate(() => window.__shell.settle());
     const measureView = async () => {
       const button = await page.getByTestId('sidebar-full').getByRole('button', { name: /^Files/ }).elementHandle({ timeout: 120_000 });
       return page.evaluate((b) => window.__bench.openFiles(b), button);
@@ -107,7 +86,7 @@ try {
     };
     const [first, second] = round % 2 === 0 ? [measureView, measureList] : [measureList, measureView];
     const a = await first();
-    await page.evaluate(() => window.__bench.settle());
+    await page.evaluate(() => window.__shell.settle());
     const b = await second();
     if (round < 0) continue;
     views.push(round % 2 === 0 ? a : b);

@@ -33,6 +33,7 @@ import { mkdtempSync, realpathSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, median, serveTarn, startProfile, VIEWPORT } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 import { COMMITS, makeSmallRepository } from './support/small-repository.mjs';
 
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 9);
@@ -45,30 +46,15 @@ const PROFILE = process.env.TARN_BENCH_PROFILE;
 // Runs in each navigated page before its own scripts: marks on the page's clock (its time origin
 // is the navigation's start) for the shell's installation, the start folder, `open_repo` and the
 // four reads, and the first History row in the DOM and painted. The shell the page installs is
-// wrapped to see its calls; the wrapper adds a property lookup to each.
+// watched (bench/support/page-shell.mjs); the wrapper adds a property lookup to each call.
 function instrument() {
   const READS = new Set(['get_log', 'get_branches', 'get_status', 'repo_operation']);
   const marks = {};
-  let real;
-  let wrapped;
-  let inFlight = 0;
   const reads = [];
   let painted;
   const bench = {
     marks,
     painted: new Promise((done) => (painted = done)),
-    /** Resolves once no call has been in flight for a moment: the page's own reads after its first row are done. */
-    idle() {
-      return new Promise((done) => {
-        let quiet = 0;
-        const check = () => {
-          quiet = inFlight === 0 ? quiet + 1 : 0;
-          if (quiet >= 3) done();
-          else setTimeout(check, 20);
-        };
-        check();
-      });
-    },
     /** The calls behind the first History, posted at once as the HTTP endpoint takes them. */
     async readsAlone(path) {
       const key = decodeURIComponent(location.hash.slice('#key='.length));
@@ -95,46 +81,29 @@ function instrument() {
   };
   window.__bench = bench;
 
-  const overrides = {
-    invoke: (cmd, args) => {
-      const answer = real.invoke(cmd, args);
-      inFlight++;
-      void answer.then(
-        () => inFlight--,
-        () => inFlight--,
-      );
-      if (cmd === 'open_repo' && marks.openRepoSent === undefined) {
-        marks.openRepoSent = performance.now();
-        marks.folder = args.path;
-        void answer.then((info) => {
-          marks.openRepoAnswered = performance.now();
-          marks.repo = info.path;
-        }, () => null);
-      } else if (READS.has(cmd) && marks.readsSent === undefined) {
-        // Sent with the open or after its answer, whichever the page does.
-        reads.push(answer.catch(() => null));
-        if (reads.length === READS.size) {
-          marks.readsSent = performance.now();
-          void Promise.all(reads).then(() => (marks.readsLanded = performance.now()));
-        }
+  const shell = window.__shell;
+  shell.installed = () => (marks.shell = performance.now());
+  shell.watch = (cmd, args, answer) => {
+    if (cmd === 'open_repo' && marks.openRepoSent === undefined) {
+      marks.openRepoSent = performance.now();
+      marks.folder = args.path;
+      void answer.then((info) => {
+        marks.openRepoAnswered = performance.now();
+        marks.repo = info.path;
+      }, () => null);
+    } else if (READS.has(cmd) && marks.readsSent === undefined) {
+      // Sent with the open or after its answer, whichever the page does.
+      reads.push(answer.catch(() => null));
+      if (reads.length === READS.size) {
+        marks.readsSent = performance.now();
+        void Promise.all(reads).then(() => (marks.readsLanded = performance.now()));
       }
-      return answer;
-    },
-    startFolder: () => {
-      marks.startFolderSent = performance.now();
-      return real.startFolder().finally(() => (marks.startFolderAnswered = performance.now()));
-    },
+    }
   };
-  // The page installs its shell by assignment; what it reads back is the wrapped one.
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => wrapped,
-    set: (shell) => {
-      marks.shell = performance.now();
-      real = shell;
-      wrapped = new Proxy(shell, { get: (target, name) => overrides[name] ?? target[name] });
-    },
-  });
+  shell.replace.startFolder = () => {
+    marks.startFolderSent = performance.now();
+    return shell.real.startFolder().finally(() => (marks.startFolderAnswered = performance.now()));
+  };
 
   // The first row counts once its cells are written; the frame that paints it is over by the
   // time a task queued from its animation frame runs.
@@ -186,6 +155,7 @@ const withTimeout = (what, promise) =>
 /** A context of its own, with the page instrumented before its scripts run. */
 async function freshPage(browser) {
   const context = await browser.newContext({ viewport: VIEWPORT });
+  await context.addInitScript(watchShellInPage);
   await context.addInitScript(instrument);
   return { context, page: await context.newPage() };
 }
@@ -205,7 +175,7 @@ async function navigate(browser, tarn, repo, profile = null) {
     }
     await loadOver(page);
     const timings = await page.evaluate(loadTimings);
-    await withTimeout('the page to go idle', page.evaluate(() => window.__bench.idle()));
+    await withTimeout('the page to go idle', page.evaluate(() => window.__shell.settle()));
     const alone = await page.evaluate((path) => window.__bench.readsAlone(path), marks.folder);
     if (alone.commits !== COMMITS) throw new Error(`get_log gave ${alone.commits} commits, not ${COMMITS}`);
     return { marks, timings, reads: alone.ms };
@@ -223,7 +193,7 @@ async function load(browser, tarn) {
     const timings = { ...(await page.evaluate(loadTimings)), shell: await page.evaluate(() => window.__bench.marks.shell) };
     // The welcome screen's own calls end before the context does.
     await page.getByRole('button', { name: 'Open repository' }).first().waitFor({ timeout: TIMEOUT_MS });
-    await withTimeout('the page to go idle', page.evaluate(() => window.__bench.idle()));
+    await withTimeout('the page to go idle', page.evaluate(() => window.__shell.settle()));
     return timings;
   } finally {
     await context.close();

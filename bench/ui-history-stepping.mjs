@@ -12,6 +12,7 @@
 import { realpathSync } from 'node:fs';
 import { join } from 'node:path';
 import { launchChromium, median, ROOT, serveTarn } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 
 const REPO = realpathSync(process.env.TARN_BENCH_REPO ?? join(ROOT, 'build/bench-repo'));
 const STEPS = Number(process.env.TARN_BENCH_ROUNDS ?? 9);
@@ -21,28 +22,17 @@ const PASSES = 5;
 
 // Runs in the page before its own scripts: notes when each commit-details answer arrives.
 function instrument() {
-  let real;
   window.__bench = { lastAnswer: 0, reads: [] };
   const watched = new Set(['get_commit_files', 'get_commit_file_diff']);
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => real,
-    set: (shell) => {
-      const invoke = shell.invoke.bind(shell);
-      shell.invoke = (cmd, args) => {
-        const start = performance.now();
-        const answer = invoke(cmd, args);
-        if (!watched.has(cmd)) return answer;
-        return answer.then((value) => {
-          const now = performance.now();
-          window.__bench.lastAnswer = now;
-          window.__bench.reads.push(now - start);
-          return value;
-        });
-      };
-      real = shell;
-    },
-  });
+  window.__shell.watch = (cmd, args, answer) => {
+    if (!watched.has(cmd)) return;
+    const start = performance.now();
+    void answer.then(() => {
+      const now = performance.now();
+      window.__bench.lastAnswer = now;
+      window.__bench.reads.push(now - start);
+    });
+  };
 }
 
 /** In the page: acts, then counts frames until the details show another commit with its files and diff. */
@@ -107,6 +97,7 @@ const chromium = await launchChromium();
 let missed = false;
 try {
   const page = await chromium.context.newPage();
+  await page.addInitScript(watchShellInPage);
   await page.addInitScript(instrument);
   await page.goto(tarn.address);
   await page.getByTestId('commit-row').nth(2).click();

@@ -10,6 +10,7 @@
 import { realpathSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { launchChromium, median, ROOT, serveTarn, startProfile, waitFor } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 
 const REPO = realpathSync(process.env.TARN_BENCH_REPO ?? join(ROOT, 'build/bench-repo'));
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 9);
@@ -19,11 +20,10 @@ const LIMIT = 1.3;
 
 // Runs in the page before its own scripts. The shell the page installs is wrapped: the folder
 // picker answers the bench repository at once and marks the start of the `open` call it leads
-// to, and the reads that follow `open_repo` are watched, so that the first frame after the last
-// of them landed can be marked.
+// to, and `open_repo` and the reads sent with it are watched, so that the first frame after the
+// last of them landed can be marked.
 function instrument(repo) {
   const READS = new Set(['get_log', 'get_branches', 'get_status', 'repo_operation']);
-  let real;
   let current = null;
   const bench = {
     opened: null,
@@ -32,6 +32,7 @@ function instrument(repo) {
     },
     async readsAlone() {
       const path = repo;
+      const real = window.__shell.real;
       const start = performance.now();
       await Promise.all([
         real.invoke('get_log', { path, limit: 2000 }),
@@ -43,51 +44,42 @@ function instrument(repo) {
     },
   };
   window.__bench = bench;
-  // The page installs its shell by assignment; what it reads back is the wrapped one.
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => wrapped,
-    set: (shell) => {
-      real = shell;
-      wrapped = new Proxy(shell, { get: (target, name) => overrides[name] ?? target[name] });
-    },
-  });
-  let wrapped;
-  const overrides = {
-    invoke: (cmd, args) => {
-      const answer = real.invoke(cmd, args);
-      const run = current;
-      if (run && run.start && cmd === 'open_repo') {
-        void answer.finally(() => (run.openRepo = performance.now() - run.start));
-      } else if (run && run.start && READS.has(cmd)) {
-        if (run.reads.length === 0) run.readsStart = performance.now();
-        run.reads.push(answer.catch(() => null));
-        if (run.reads.length === READS.size) {
-          current = null;
-          // Settled after the page's own continuation (which stores the answers and lets the
-          // interface render) was queued; the frame after that is the tab's first.
-          void Promise.all(run.reads).then(() => {
-            const landed = performance.now();
-            requestAnimationFrame(() =>
-              setTimeout(() => {
-                const now = performance.now();
-                run.done({
-                  total: now - run.start,
-                  openRepo: run.openRepo,
-                  reads: landed - run.readsStart,
-                  afterReads: now - landed,
-                });
-              }, 0),
-            );
-          });
-        }
-      }
-      return answer;
-    },
-    pickFolder: async () => {
-      if (current) current.start = performance.now();
-      return repo;
-    },
+  window.__shell.watch = (cmd, args, answer) => {
+    const run = current;
+    if (!run || !run.start) return;
+    if (cmd === 'open_repo') {
+      run.opened = answer.catch(() => null).then(() => (run.openRepo = performance.now() - run.start));
+    } else if (READS.has(cmd) && run.reads.length < READS.size) {
+      if (run.reads.length === 0) run.readsStart = performance.now();
+      run.reads.push(answer.catch(() => null));
+    }
+    // The page sends the reads with `open_repo`, before its answer: the first frame it can
+    // show needs all five.
+    if (run.opened && run.reads.length === READS.size) {
+      current = null;
+      // Settled after the page's own continuation (which stores the answers and lets the
+      // interface render) was queued; the frame after that is the tab's first.
+      void Promise.all(run.reads).then(() => {
+        const landed = performance.now();
+        void run.opened.then(() =>
+          requestAnimationFrame(() =>
+            setTimeout(() => {
+              const now = performance.now();
+              run.done({
+                total: now - run.start,
+                openRepo: run.openRepo,
+                reads: landed - run.readsStart,
+                afterReads: now - landed,
+              });
+            }, 0),
+          ),
+        );
+      });
+    }
+  };
+  window.__shell.replace.pickFolder = async () => {
+    if (current) current.start = performance.now();
+    return repo;
   };
 }
 
@@ -100,6 +92,7 @@ async function measureOpen() {
   const chromium = await launchChromium();
   try {
     const page = await chromium.context.newPage();
+    await page.addInitScript(watchShellInPage);
     await page.addInitScript(instrument, REPO);
     await page.goto(tarn.address);
     const opens = [];

@@ -15,6 +15,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium, median, serveTarn } from './support/browser-bench.mjs';
+import { watchShellInPage } from './support/page-shell.mjs';
 
 const ROUNDS = Number(process.env.TARN_BENCH_ROUNDS ?? 15);
 const LINES = 10_000;
@@ -35,18 +36,15 @@ function makeRepository(folder) {
   writeFileSync(join(folder, FILE), lines.join(''));
 }
 
-// Runs in the page before its own scripts: keeps the shell the page installs, to call
-// `get_file_diff` past the interface, and counts the calls made.
+// Runs in the page before its own scripts: calls `get_file_diff` past the interface, and
+// watches the interface's own.
 function instrument({ repo, file }) {
-  let real;
-  let wrapped;
   const bench = {
-    calls: {},
     /** Takes the next `get_file_diff` of the interface, as the time its answer lands. */
     takeRead: null,
     diffAlone() {
       const start = performance.now();
-      return real
+      return window.__shell.real
         .invoke('get_file_diff', { path: repo, file, staged: false, untracked: false, ignoreWhitespace: false })
         .then((diff) => ({ ms: performance.now() - start, length: diff.length, firstHunk: /^@@.*$/m.exec(diff)?.[0] ?? null }));
     },
@@ -74,28 +72,12 @@ function instrument({ repo, file }) {
     },
   };
   window.__bench = bench;
-  Object.defineProperty(window, '__TARN_SHELL__', {
-    configurable: true,
-    get: () => wrapped,
-    set: (shell) => {
-      real = shell;
-      wrapped = new Proxy(shell, {
-        get: (target, name) =>
-          name === 'invoke'
-            ? (cmd, args) => {
-                bench.calls[cmd] = (bench.calls[cmd] ?? 0) + 1;
-                const answer = real.invoke(cmd, args);
-                if (cmd === 'get_file_diff' && bench.takeRead) {
-                  const take = bench.takeRead;
-                  bench.takeRead = null;
-                  void answer.then(() => take(performance.now()));
-                }
-                return answer;
-              }
-            : target[name],
-      });
-    },
-  });
+  window.__shell.watch = (cmd, args, answer) => {
+    if (cmd !== 'get_file_diff' || !bench.takeRead) return;
+    const take = bench.takeRead;
+    bench.takeRead = null;
+    void answer.then(() => take(performance.now()));
+  };
 }
 
 async function measure(repo) {
@@ -103,13 +85,14 @@ async function measure(repo) {
   const chromium = await launchChromium();
   try {
     const page = await chromium.context.newPage();
+    await page.addInitScript(watchShellInPage);
     await page.addInitScript(instrument, { repo, file: FILE });
     await page.goto(tarn.address);
     await page.getByTestId('commit-row').first().waitFor({ timeout: 60_000 });
     await page.getByTestId('sidebar-full').getByRole('button', { name: /^Changes/ }).click();
     await page.locator('.unified tr.hunk .hunk-action:not([disabled])').first().waitFor({ timeout: 60_000 });
 
-    const callsBefore = await page.evaluate(() => ({ ...window.__bench.calls }));
+    const callsBefore = await page.evaluate(() => ({ ...window.__shell.calls }));
     const staging = [];
     const reads = [];
     const alone = [];
@@ -130,7 +113,7 @@ async function measure(repo) {
         diffLength = diff.length;
       }
     }
-    const calls = await page.evaluate(() => window.__bench.calls);
+    const calls = await page.evaluate(() => window.__shell.calls);
     const made = (cmd) => (calls[cmd] ?? 0) - (callsBefore[cmd] ?? 0);
     return { staging: median(staging), read: median(reads), alone: median(alone), diffLength, patches: made('stage_patch'), diffReads: made('get_file_diff') };
   } finally {
