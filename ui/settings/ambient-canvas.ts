@@ -26,56 +26,10 @@ export interface AmbientLook {
 }
 
 /**
- * The vignette, kept between frames: it only changes with the window's size,
- * and copying it is much quicker than drawing its gradient over the whole
- * window again.
- */
-export interface AmbientBuffers {
-  vignette: HTMLCanvasElement;
-  /** The window size and pixel ratio it was drawn for. */
-  drawnFor: string;
-}
-
-export function ambientBuffers(): AmbientBuffers {
-  return { vignette: document.createElement('canvas'), drawnFor: '' };
-}
-
-/**
- * One frame in window pixels (the context is already scaled to the device by `ratio`).
+ * One frame in window pixels (the context is already scaled to the device).
  * `seconds` is the time since the background appeared, or null for the still picture.
  */
-export function drawAmbient(
-  ctx: CanvasRenderingContext2D,
-  width: number,
-  height: number,
-  ratio: number,
-  look: AmbientLook,
-  seconds: number | null,
-  buffers: AmbientBuffers,
-): void {
-  drawBaseAndGlows(ctx, width, height, look, seconds);
-  drawRings(ctx, width, height, seconds);
-  drawNoise(ctx, width, height, look);
-
-  const size = `${width} ${height} ${ratio}`;
-  if (buffers.drawnFor !== size) {
-    const canvas = buffers.vignette;
-    canvas.width = Math.max(1, Math.round(width * ratio));
-    canvas.height = Math.max(1, Math.round(height * ratio));
-    const vignette = canvas.getContext('2d');
-    if (!vignette) return drawVignette(ctx, width, height);
-    vignette.setTransform(ratio, 0, 0, ratio, 0, 0);
-    drawVignette(vignette, width, height);
-    buffers.drawnFor = size;
-  }
-  // Pixel for pixel, without the context's scale.
-  ctx.save();
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.drawImage(buffers.vignette, 0, 0);
-  ctx.restore();
-}
-
-function drawBaseAndGlows(ctx: CanvasRenderingContext2D, width: number, height: number, look: AmbientLook, seconds: number | null): void {
+export function drawAmbient(ctx: CanvasRenderingContext2D, width: number, height: number, look: AmbientLook, seconds: number | null): void {
   ctx.globalCompositeOperation = 'source-over';
   ctx.globalAlpha = 1;
   ctx.fillStyle = look.base;
@@ -96,9 +50,7 @@ function drawBaseAndGlows(ctx: CanvasRenderingContext2D, width: number, height: 
     ctx.fillRect(-glow.stop, -glow.stop, 2 * glow.stop, 2 * glow.stop);
     ctx.restore();
   }
-}
 
-function drawRings(ctx: CanvasRenderingContext2D, width: number, height: number, seconds: number | null): void {
   const side = Math.max(width, height);
   const ringScale = (1.4 * side) / 1000;
   ctx.save();
@@ -112,20 +64,17 @@ function drawRings(ctx: CanvasRenderingContext2D, width: number, height: number,
     ctx.stroke();
   }
   ctx.restore();
-}
 
-function drawNoise(ctx: CanvasRenderingContext2D, width: number, height: number, look: AmbientLook): void {
-  if (!look.noise) return;
-  ctx.save();
-  ctx.globalCompositeOperation = 'overlay';
-  ctx.globalAlpha = 0.07;
-  ctx.fillStyle = look.noise;
-  ctx.fillRect(0, 0, width, height);
-  ctx.restore();
-}
+  if (look.noise) {
+    ctx.save();
+    ctx.globalCompositeOperation = 'overlay';
+    ctx.globalAlpha = 0.07;
+    ctx.fillStyle = look.noise;
+    ctx.fillRect(0, 0, width, height);
+    ctx.restore();
+  }
 
-/** The vignette: a circle of 1.2 widths squashed to the window's proportions. */
-function drawVignette(ctx: CanvasRenderingContext2D, width: number, height: number): void {
+  // The vignette: a circle of 1.2 widths squashed to the window's proportions.
   const radius = 1.2 * width;
   const squash = (0.9 * height) / radius;
   const vignette = ctx.createRadialGradient(0, 0, 0, 0, 0, radius);
