@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { BranchInfo, CommitInfo, StatusEntry } from '../shell/records';
+import type { CommitInfo, StatusEntry } from '../shell/records';
+import { branchRecord as local } from '../testing/records';
 import {
   assistantSystemPrompt,
   COMMIT_SYSTEM_PROMPT,
@@ -18,16 +19,6 @@ const commit = (n: number): CommitInfo => ({
   timestamp: 0,
   subject: `Subject ${n}`,
   refs: [],
-});
-const local = (name: string, extra: Partial<BranchInfo> = {}): BranchInfo => ({
-  name,
-  kind: 'local',
-  isHead: false,
-  upstream: null,
-  ahead: 0,
-  behind: 0,
-  updated: 0,
-  ...extra,
 });
 const entry = (path: string, staged = false, status: StatusEntry['status'] = 'modified'): StatusEntry => ({
   path,

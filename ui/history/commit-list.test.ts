@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { BranchInfo, CommitInfo } from '../shell/records';
+import type { CommitInfo } from '../shell/records';
 import { RepoTab } from '../shell/repo-tab.svelte';
+import { branchRecord as branch } from '../testing/records';
 import { CLOCK_MS, CommitListState, type ListFonts, type ListScroller } from './commit-list.svelte';
 import { DOUBLE_CLICK_MS, inIndexOrder, STILL_MS } from './rows';
 import { sampleHistory } from './sample-history';
@@ -19,16 +20,6 @@ const commit = (hash: string, parents: string[], refs: string[] = []): CommitInf
   timestamp: 0,
   subject: hash,
   refs,
-});
-const branch = (name: string, extra: Partial<BranchInfo> = {}): BranchInfo => ({
-  name,
-  kind: 'local',
-  isHead: false,
-  upstream: null,
-  ahead: 0,
-  behind: 0,
-  updated: 0,
-  ...extra,
 });
 
 /** A scrolling element that jumps where it is told, smooth or not. */

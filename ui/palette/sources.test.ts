@@ -1,17 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import type { BranchInfo, CommitInfo } from '../shell/records';
+import type { CommitInfo } from '../shell/records';
+import { branchRecord as branch } from '../testing/records';
 import { ASK_READY, ASK_SET_UP, fileIndex, paletteBranches, paletteResults, type PaletteAction, type PaletteInput } from './sources';
 
-const branch = (name: string, more: Partial<BranchInfo> = {}): BranchInfo => ({
-  name,
-  kind: 'local',
-  isHead: false,
-  upstream: null,
-  ahead: 0,
-  behind: 0,
-  updated: 0,
-  ...more,
-});
 
 const commit = (i: number, subject: string, author = 'Ada'): CommitInfo => ({
   hash: `${i}`.padStart(40, '0'),
